@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+
+namespace zelandra {
+
+// The contest definition: exactly 132 texts, entry n meant for position n of the
+// new Concursos row. Every entry starts empty; an index outside 0..131 throws
+// std::out_of_range.
+class DatosConcurso {
+ public:
+  static constexpr int Entradas = 132;
+
+  QString& operator[](int n) { return entradas_.at(checked(n)); }
+  const QString& operator[](int n) const { return entradas_.at(checked(n)); }
+
+ private:
+  static std::size_t checked(int n) {
+    if (n < 0 || n >= Entradas) throw std::out_of_range("DatosConcurso: entrada fuera de 0 a 131");
+    return static_cast<std::size_t>(n);
+  }
+  std::array<QString, Entradas> entradas_;
+};
+
+// Entries with a role of their own.
+namespace Entrada {
+inline constexpr int NumeroOrden = 0;
+inline constexpr int Concurso = 1;
+inline constexpr int Edicion = 2;
+inline constexpr int ModoConcurso = 3;
+inline constexpr int FechaInicio = 5;
+inline constexpr int HoraInicio = 6;
+inline constexpr int FechaFin = 7;
+inline constexpr int HoraFin = 8;
+inline constexpr int MiReferencia = 45;
+inline constexpr int LocatorConcurso = 48;
+inline constexpr int CategoriaConcurso = 49;
+inline constexpr int UbicacionFija = 50;
+inline constexpr int UbicacionTransportable = 51;
+inline constexpr int DistritoSalida = 52;
+inline constexpr int TipoParticipante = 79;
+}  // namespace Entrada
+
+}  // namespace zelandra

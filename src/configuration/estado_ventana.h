@@ -1,0 +1,75 @@
+#pragma once
+
+#include "configuration/datos_concurso.h"
+#include "configuration/lista_oculta.h"
+#include "database/engine.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zelandra {
+
+// The participant options of the frame "Datos para el CONCURSO".
+enum class Participante { Option1, Option2, Option3 };
+
+// The location options of the frame "Ubicación de la ESTACIÓN".
+enum class Ubicacion { EstacionFija, MismoDistrito, DistintoDistrito };
+
+// The controls that can ask for the input focus.
+enum class Control { Ninguno, EstacionFija, Distrito, Referencia };
+
+// The text boxes that upper-case what is typed.
+enum class Caja { Distrito, Referencia, Locator, Categoria };
+
+// Maximum lengths of the boxes that have one (0: no limit).
+int longitudMaxima(Caja caja);
+
+// The state of the window ZELANDRA: every control the logic reads or writes and
+// every window variable, alive from the load until the window closes. A plain
+// object: the operations of Ventana change it, the Qt window mirrors it.
+struct EstadoVentana {
+  // Controls shown to the user.
+  QString Concurso;
+  QString Edicion;
+  QString Distrito;
+  QString Referencia;
+  QString Label9 = QStringLiteral("Mi MATRICULA en el concurso es:");
+  Participante participante = Participante::Option1;
+  Ubicacion ubicacion = Ubicacion::EstacionFija;
+  bool AceptarDisponible = true;
+  bool CancelarDisponible = true;
+  bool ImprimirDisponible = true;
+  Control foco = Control::Ninguno;  // the last focus request of the logic
+  bool cerrada = false;             // the window has closed; the program ends
+
+  // Hidden controls.
+  QString Locator;
+  QString Categoria;
+
+  // The 18 hidden lists.
+  ListaOculta ListaCategorias, ListaCategoriasCabrillo;
+  ListaOculta ListaMatricula, ListaProvMatricula;
+  ListaOculta ListaEstEsp, ListaPreEsp, ListaDistEsp, ListaProvEsp, ListaBandaEsp,
+      ListaPuntosEsp, ListaPuntosRefEsp;
+  ListaOculta ListaExPrefijos, ListaExZonasCq, ListaExPaises, ListaDistritos, Listaprov;
+  ListaOculta ListaExDistritos, ListaExProv;
+
+  // Window variables.
+  QString FicheroConcursos;
+  QString FicheroLibro;
+  std::unique_ptr<database::Database> BaseConcursos;
+  std::unique_ptr<database::Recordset> TablaConcursos;
+  std::unique_ptr<database::Recordset> TablaControlConcursos;
+  std::unique_ptr<database::Recordset> TablaResumenCabrillo;
+  QString ConsultaSql;
+  DatosConcurso datos;  // DatosConcurso
+  QString LocatorEstacion;
+  QString DmeEstacion;
+  QString ProvinciaEstacion;
+  QString PrefijoEstacion;
+  QString IndicativoEstacion;
+  QString MatriculaEstacion;
+};
+
+}  // namespace zelandra

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "database/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The operations the system needs from a database engine, modelled on the data
+// access objects of the Jet engine that the logging program's databases belong to.
+// Every engine (in memory, SQLite, ODBC) implements exactly this; the rest of the
+// system never knows which one it talks to.
+//
+// Every failure is reported by throwing database::EngineError (engine_error.h);
+// no operation returns an error code.
+
+namespace zelandra::database {
+
+// Field type codes, as Jet numbers them.
+enum class FieldType : int {
+  YesNo = 1,
+  Integer16 = 3,
+  Integer32 = 4,
+  Double = 7,
+  Text = 10,
+  Memo = 12,
+};
+
+// A field description: what CreateField makes and Append adds, and what Fields()
+// reports of a stored table.
+struct FieldDef {
+  QString Name;
+  FieldType Type = FieldType::Text;
+  int Size = 0;                  // Text: maximum length in characters. Others: 0.
+  bool AllowZeroLength = false;  // Text and Memo only: whether "" may be stored.
+  bool Required = false;         // Null refused.
+  Value DefaultValue;            // What a new row holds when the field is not set.
+
+  friend bool operator==(const FieldDef&, const FieldDef&) = default;
+};
+
+// A selection of the rows of one table whose fields equal given values.
+// Values always travel to the engine as parameters, never inside SQL text.
+struct Condition {
+  QString field;
+  Value value;
+};
+
+struct Query {
+  QString table;
+  std::vector<Condition> where;  // all must hold; empty: every row
+
+  // The query as SQL text, with one '?' per value: what the window keeps in
+  // ConsultaSql. Engines may build their own dialect's text from the parts.
+  QString text() const;
+};
+
+// A set of rows of one table, with a current row. Opened on its first row, or at
+// its end (Eof) when empty. Fields are addressed by name or by zero-based position
+// in the table's own field order.
+class Recordset {
+ public:
+  virtual ~Recordset() = default;
+
+  // True when there is no current row.
+  virtual bool Eof() const = 0;
+
+  // Number of fields and their names, in table order.
+  virtual int FieldCount() const = 0;
+  virtual QString FieldName(int position) const = 0;
+
+  // The declared size (maximum characters) of the text field at `position`;
+  // throws fieldNotFound when the position is not in the table.
+  virtual int Size(int position) const = 0;
+
+  // Reads a field of the current row, or of the pending row after AddNew/Edit.
+  // A field never set reads as Null. Throws fieldNotFound for an unknown name or
+  // position, noCurrentRow at Eof without a pending row.
+  virtual Value GetValue(const QString& field) const = 0;
+  virtual Value GetValue(int position) const = 0;
+
+  // Writes a field of the pending row (after AddNew or Edit). Converts as Jet does:
+  //  - text into a number field only when it holds a whole number, else typeConversion;
+  //    into a Yes/No field only "True"/"False"/"-1"/"0"/"1", else typeConversion;
+  //  - a number or Yes/No into a text field as its text (Value::toText);
+  //  - text longer than the field's Size: fieldTooSmall, naming the field;
+  //  - "" into a text field that refuses it: zeroLength;
+  //  - Null into a Required field: required.
+  // Without AddNew/Edit first: updateWithoutEdit.
+  virtual void SetValue(const QString& field, const Value& value) = 0;
+  virtual void SetValue(int position, const Value& value) = 0;
+
+  // AddNew begins a pending new row in which every field not set receives the
+  // field's DefaultValue on Update. Edit makes the current row changeable.
+  // Update stores the pending row; after AddNew the current row does not move.
+  virtual void AddNew() = 0;
+  virtual void Edit() = 0;
+  virtual void Update() = 0;
+
+  // Delete removes the current row at once; there is no current row until a Move.
+  virtual void Delete() = 0;
+
+  // MoveNext goes to the next remaining row (Eof after the last); MoveLast to the
+  // last remaining row, Eof when none remains.
+  virtual void MoveNext() = 0;
+  virtual void MoveLast() = 0;
+
+  // Ends the set; a pending row that was not stored is discarded. Destroying the
+  // recordset has the same effect. Idempotent.
+  virtual void Close() = 0;
+};
+
+// One open database. Recordsets it hands out must not outlive it.
+class Database {
+ public:
+  virtual ~Database() = default;
+
+  // The name the database was opened with, for messages.
+  virtual QString Name() const = 0;
+
+  // A recordset on every row of a table (tableNotFound when missing). Must not read
+  // the whole table: opening it and adding a row cost the same on any table size.
+  virtual std::unique_ptr<Recordset> OpenRecordset(const QString& table) = 0;
+
+  // A recordset on the rows a query selects, in storage order.
+  virtual std::unique_ptr<Recordset> OpenRecordset(const Query& query) = 0;
+
+  // Deletes every row the query selects; returns how many.
+  virtual long DeleteRows(const Query& query) = 0;
+
+  // The table definitions: names of the tables, and a table's fields in table order.
+  virtual QStringList TableNames() = 0;
+  virtual std::vector<FieldDef> Fields(const QString& table) = 0;
+
+  // Changes a table's stored layout at once: Append adds `field` as the last field
+  // (duplicateField when the name is taken); DeleteField removes it (fieldNotFound
+  // when absent). Rows already stored keep their values in the other fields.
+  virtual void AppendField(const QString& table, const FieldDef& field) = 0;
+  virtual void DeleteField(const QString& table, const QString& field) = 0;
+
+  // Creates an empty table (tableExists when the name is taken). Used to build
+  // databases in the logging program's layout for samples and tests.
+  virtual void CreateTable(const QString& table, const std::vector<FieldDef>& fields) = 0;
+
+  // Transactions, not nested. Rollback undoes every change since BeginTrans,
+  // layout changes included where the engine can; an engine that cannot undo a
+  // kind of change refuses it inside a transaction rather than keep it.
+  virtual void BeginTrans() = 0;
+  virtual void CommitTrans() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+
+  // Ends the database; an open transaction is rolled back. Idempotent.
+  virtual void Close() = 0;
+};
+
+// The engine: opens databases by file name. A name without folder is found in the
+// engine's working folder; a name without extension gets the engine's default one.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  // Opens an existing database, shared and writable. fileNotFound when it does not
+  // exist (never creates one), locked when another program holds it,
+  // notADatabase when it is a file of another kind.
+  virtual std::unique_ptr<Database> OpenDatabase(const QString& fileName) = 0;
+
+  // Creates a new, empty database; tableExists-like failure (engineFailure) when a
+  // file of that name exists already.
+  virtual std::unique_ptr<Database> CreateDatabase(const QString& fileName) = 0;
+};
+
+// Keeps a transaction open until commit(); rolls it back when destroyed without
+// commit, as when an exception passes. Never throws from its destructor.
+class Transaction {
+ public:
+  explicit Transaction(Database& database);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit();
+
+ private:
+  Database& database_;
+  bool done_ = false;
+};
+
+// Whether `table` has a field named exactly `name` (case and accents count):
+// the presence test of the layout upgrades.
+bool hasField(Database& database, const QString& table, const QString& name);
+
+}  // namespace zelandra::database

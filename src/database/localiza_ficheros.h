@@ -1,0 +1,31 @@
+#pragma once
+
+#include "database/engine.h"
+
+#include <QString>
+
+namespace zelandra::database {
+
+inline const QString LibrosGuardia = QStringLiteral("LibrosGuardia");
+inline const QString FicheroConcursosPorDefecto = QStringLiteral("Concurso.Mdb");
+inline const QString FicheroLibroPorDefecto = QStringLiteral("RadioLog.Mdb");
+
+struct Ficheros {
+  QString FicheroConcursos;
+  QString FicheroLibro;
+};
+
+// Finds the file names of the contest and log-book databases from the book that
+// the registry "LibrosGuardia" (table and field "LibroActual", first row) names:
+// "ConcursosDe" + book + ".Mdb" and "LibroDe" + book + ".Mdb", the book's name as
+// stored. Any engine error while reading the registry, a missing row and an empty
+// or Null name give the defaults "Concurso.Mdb" and "RadioLog.Mdb", silently.
+// Throws invalidBookName when the name could lead outside the working folder
+// (see nombreLibroSeguro): such a name is never used as a path.
+Ficheros LocalizaFicheros(Engine& motor);
+
+// False for a book name that contains '/', '\\' or ':', is "." or "..", or holds a
+// control character.
+bool nombreLibroSeguro(const QString& libro);
+
+}  // namespace zelandra::database

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "configuration/mensajes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace zelandra::testing {
+
+// A Mensajes that records every box shown and answers questions from a script.
+// A question with no scripted answer left fails the test (it would have hung).
+class MensajesGuion : public Mensajes {
+ public:
+  // Answers for the coming questions, in order.
+  void responde(std::initializer_list<Respuesta> respuestas);
+
+  Respuesta muestra(const Mensaje& mensaje) override;
+
+  const std::vector<Mensaje>& mostrados() const { return mostrados_; }
+  QStringList textos() const;
+  void olvida() { mostrados_.clear(); }
+
+ private:
+  std::deque<Respuesta> guion_;
+  std::vector<Mensaje> mostrados_;
+};
+
+}  // namespace zelandra::testing
