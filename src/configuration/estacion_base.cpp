@@ -1,0 +1,48 @@
+#include "configuration/ventana.h"
+
+namespace zelandra {
+
+namespace {
+
+QString textoOVacio(const database::Value& valor) {
+  return valor.isEmpty() ? QString() : valor.toText();
+}
+
+}  // namespace
+
+// The log book is opened here and let go before returning, on every path: it is
+// a database of its own, apart from BaseConcursos. An engine error passes on; the
+// handles close as it does.
+bool Ventana::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia,
+                                 QString& Prefijo, QString& Indicativo) {
+  bool resultado = true;
+  std::unique_ptr<database::Database> libro = motor_.OpenDatabase(e_.FicheroLibro);
+  std::unique_ptr<database::Recordset> estacion =
+      libro->OpenRecordset(QStringLiteral("EstacionBase"));
+
+  if (estacion->Eof()) {
+    Mensaje aviso;
+    aviso.texto = QStringLiteral(
+        "No ha sido definida la ESTACION BASE . Utilice el Módulo Estación Base del programa "
+        "Tesmora");
+    aviso.botones = Botones::Aceptar;
+    aviso.icono = Icono::Ninguno;
+    mensajes_.muestra(aviso);
+    resultado = false;
+  } else {
+    // Only the first row counts. Only the province changes case, so that the
+    // catalogue search compares upper-case names; the rest goes on as stored.
+    const database::Value indicativo = estacion->GetValue(QStringLiteral("Indicativo"));
+    Indicativo = indicativo.toText();
+    Locator = textoOVacio(estacion->GetValue(QStringLiteral("QraLocator")));
+    Provincia = textoOVacio(estacion->GetValue(QStringLiteral("Provincia"))).toUpper();
+    DME = textoOVacio(estacion->GetValue(QStringLiteral("CodigoMunicipio")));
+    Prefijo = textoOVacio(indicativo).left(3);
+  }
+
+  estacion->Close();
+  libro->Close();
+  return resultado;
+}
+
+}  // namespace zelandra

@@ -1,0 +1,242 @@
+#include "configuration/ventana.h"
+#include "database/muestras.h"
+#include "impresion_qstring.h"
+#include "support/bases_prueba.h"
+#include "support/mensajes_guion.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zelandra {
+namespace {
+
+using testing::BasesPrueba;
+using testing::Motor;
+
+// The window as the user first sees it; by default on a base station in BURGOS,
+// whose registration code is "BU".
+class Entradas : public ::testing::Test {
+ protected:
+  explicit Entradas(const QString& provincia = QStringLiteral("BURGOS"))
+      : bases(Motor::Memoria, opcionesCon(provincia)) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(ventana.Form_Load());
+    ventana.Form_Activate();
+  }
+
+  static database::OpcionesMuestra opcionesCon(const QString& provincia) {
+    database::OpcionesMuestra opciones;
+    opciones.Provincia = provincia;
+    return opciones;
+  }
+
+  BasesPrueba bases;
+  testing::MensajesGuion mensajes;
+  Ventana ventana{bases.motor(), mensajes, QDate(2025, 6, 15)};
+  EstadoVentana& e = ventana.estado();
+};
+
+// A base station whose province has no registration code.
+class EntradasSinMatricula : public Entradas {
+ protected:
+  EntradasSinMatricula() : Entradas(QString()) {}
+};
+
+using Clic = void (Ventana::*)();
+
+struct CasoParticipante {
+  const char* nombre;
+  std::vector<Clic> clics;
+  Participante seleccionada;
+  const char* Label9;
+  const char* Referencia;
+  const char* Categoria;
+  const char* tipo;  // DatosConcurso entry 79
+};
+
+TEST_F(Entradas, TheLastParticipantOptionClickedSetsLabelReferenceCategoryAndType) {
+  const char* const matricula = "Mi MATRICULA en el concurso es:";
+  const char* const control = "Mi CONTROL en el concurso es:";
+  const CasoParticipante casos[] = {
+      {"Option2", {&Ventana::Option2_Click}, Participante::Option2, control, "KZU", "ORVALIS", "3"},
+      {"Option3",
+       {&Ventana::Option3_Click},
+       Participante::Option3,
+       control,
+       "KZU",
+       "ESTACIÓN EH7KZU",
+       "5"},
+      {"Option2, Option1",
+       {&Ventana::Option2_Click, &Ventana::Option1_Click},
+       Participante::Option1,
+       matricula,
+       "BU",
+       "CONCURSANTE",
+       "1"},
+      {"Option3, Option1",
+       {&Ventana::Option3_Click, &Ventana::Option1_Click},
+       Participante::Option1,
+       matricula,
+       "BU",
+       "CONCURSANTE",
+       "1"},
+      {"Option2, Option3",
+       {&Ventana::Option2_Click, &Ventana::Option3_Click},
+       Participante::Option3,
+       control,
+       "KZU",
+       "ESTACIÓN EH7KZU",
+       "5"},
+      {"Option3, Option2",
+       {&Ventana::Option3_Click, &Ventana::Option2_Click},
+       Participante::Option2,
+       control,
+       "KZU",
+       "ORVALIS",
+       "3"},
+      {"Option1 twice",
+       {&Ventana::Option1_Click, &Ventana::Option1_Click},
+       Participante::Option1,
+       matricula,
+       "BU",
+       "CONCURSANTE",
+       "1"},
+  };
+  for (const CasoParticipante& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    // Whatever the user had typed, and whatever an earlier case left, gives way.
+    e.Label9 = e.Categoria = QStringLiteral("?");
+    ventana.Teclea(Caja::Referencia, QStringLiteral("xy"));
+    e.datos[Entrada::TipoParticipante] = QStringLiteral("?");
+
+    for (Clic clic : c.clics) (ventana.*clic)();
+    EXPECT_EQ(e.participante, c.seleccionada);
+    EXPECT_EQ(e.Label9, QString::fromUtf8(c.Label9));
+    EXPECT_EQ(e.Referencia, QString::fromUtf8(c.Referencia));
+    EXPECT_EQ(e.Categoria, QString::fromUtf8(c.Categoria));
+    EXPECT_EQ(e.datos[Entrada::TipoParticipante], QString::fromUtf8(c.tipo));
+  }
+}
+
+TEST_F(EntradasSinMatricula, BackToOption1LeavesReferenciaEmpty) {
+  EXPECT_EQ(e.Referencia, "");
+  ventana.Option3_Click();
+  EXPECT_EQ(e.Referencia, "KZU");
+  ventana.Option1_Click();
+  EXPECT_EQ(e.Referencia, "");
+  EXPECT_EQ(e.Label9, "Mi MATRICULA en el concurso es:");
+}
+
+struct CasoUbicacion {
+  const char* nombre;
+  std::vector<Clic> clics;
+  Ubicacion seleccionada;
+  const char* Distrito;
+  Control foco;
+};
+
+TEST_F(Entradas, LocationOptionsEmptyOrFocusTheDistrict) {
+  const CasoUbicacion casos[] = {
+      {"DistintoDistrito",
+       {&Ventana::DistintoDistrito_Click},
+       Ubicacion::DistintoDistrito,
+       "EA2",
+       Control::Distrito},
+      {"EstacionFija",
+       {&Ventana::EstacionFija_Click},
+       Ubicacion::EstacionFija,
+       "",
+       Control::EstacionFija},
+      {"MismoDistrito",
+       {&Ventana::MismoDistrito_Click},
+       Ubicacion::MismoDistrito,
+       "",
+       Control::EstacionFija},
+      // An emptied district is not brought back.
+      {"DistintoDistrito, EstacionFija, DistintoDistrito",
+       {&Ventana::DistintoDistrito_Click, &Ventana::EstacionFija_Click,
+        &Ventana::DistintoDistrito_Click},
+       Ubicacion::DistintoDistrito,
+       "",
+       Control::Distrito},
+      {"DistintoDistrito, MismoDistrito",
+       {&Ventana::DistintoDistrito_Click, &Ventana::MismoDistrito_Click},
+       Ubicacion::MismoDistrito,
+       "",
+       Control::Distrito},
+  };
+  for (const CasoUbicacion& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    e.Distrito.clear();
+    e.foco = Control::EstacionFija;
+    ventana.Teclea(Caja::Distrito, QStringLiteral("ea2"));
+    for (Clic clic : c.clics) (ventana.*clic)();
+    EXPECT_EQ(e.ubicacion, c.seleccionada);
+    EXPECT_EQ(e.Distrito, QString::fromUtf8(c.Distrito));
+    EXPECT_EQ(e.foco, c.foco);
+  }
+}
+
+TEST(KeyPress, GivesTheUpperCaseFormOfTheKey) {
+  struct Caso {
+    char16_t tecla;
+    char16_t esperada;
+  };
+  const Caso casos[] = {
+      {u'a', u'A'}, {u'z', u'Z'}, {u'A', u'A'},   {u'á', u'Á'}, {u'é', u'É'},
+      {u'ñ', u'Ñ'}, {u'ü', u'Ü'}, {u'ç', u'Ç'},   {u'1', u'1'}, {u'/', u'/'},
+      {u'-', u'-'}, {u' ', u' '}, {u'\b', u'\b'},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(Ventana::KeyPress(QChar(c.tecla)), QChar(c.esperada))
+        << "tecla U+" << std::hex << static_cast<int>(c.tecla);
+  }
+}
+
+TEST_F(Entradas, TypingUpperCasesKeyByKeyUpToTheBoxsMaximumLength) {
+  struct Caso {
+    Caja caja;
+    const char* teclas;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {Caja::Distrito, "ea2", "EA2"},
+      {Caja::Distrito, "ea2 transportable desde ávila", "EA2 TRANSPORTABLE DESDE ÁVILA"},
+      {Caja::Referencia, "bu", "BU"},
+      {Caja::Referencia, "kzu12345", "KZU12"},  // at most 5 characters
+      {Caja::Referencia, "ñá", "ÑÁ"},
+      {Caja::Referencia, "abcdef\bg", "ABCDG"},  // backspace makes room again
+      {Caja::Locator, "in71ab99", "IN71AB"},
+      {Caja::Categoria, "single-op all low", "SINGLE-OP ALL LOW"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.teclas);
+    e.Distrito.clear();
+    e.Referencia.clear();
+    e.Locator.clear();
+    e.Categoria.clear();
+    ventana.Teclea(c.caja, QString::fromUtf8(c.teclas));
+    const QString texto = c.caja == Caja::Distrito     ? e.Distrito
+                          : c.caja == Caja::Referencia ? e.Referencia
+                          : c.caja == Caja::Locator    ? e.Locator
+                                                       : e.Categoria;
+    EXPECT_EQ(texto, QString::fromUtf8(c.texto));
+  }
+}
+
+TEST_F(Entradas, TheCategoriaBoxTakesSixtyFourCharacters) {
+  e.Categoria.clear();
+  ventana.Teclea(Caja::Categoria, QString(70, QLatin1Char('x')));
+  EXPECT_EQ(e.Categoria, QString(64, QLatin1Char('X')));
+}
+
+TEST_F(Entradas, TextSetByCodeIsNotUpperCased) {
+  e.Referencia = QStringLiteral("ab");
+  ventana.Teclea(Caja::Referencia, QStringLiteral("c"));
+  EXPECT_EQ(e.Referencia, "abC");
+}
+
+}  // namespace
+}  // namespace zelandra
