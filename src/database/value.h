@@ -14,8 +14,9 @@ class Value {
   enum class Kind { Null, Text, Boolean, Integer16, Integer32, Double };
 
   Value() = default;  // Null
-  Value(const QString& text) : data_(text) {}
-  Value(const char* utf8) : data_(QString::fromUtf8(utf8)) {}
+  // A text is never Null, even when made from a null QString (an entry never set).
+  Value(const QString& text) : data_(text.isNull() ? QStringLiteral("") : text) {}
+  Value(const char* utf8) : Value(QString::fromUtf8(utf8)) {}
   Value(bool yesNo) : data_(yesNo) {}
   Value(std::int16_t number) : data_(number) {}
   Value(std::int32_t number) : data_(number) {}
