@@ -1,0 +1,54 @@
+#include "support/volcado.h"
+
+#include <gtest/gtest.h>
+
+#include "database/memory_engine.h"
+
+namespace zelandra::testing {
+namespace {
+
+using database::FieldDef;
+using database::FieldType;
+using database::Value;
+
+FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0) {
+  FieldDef definicion;
+  definicion.Name = nombre;
+  definicion.Type = tipo;
+  definicion.Size = tamano;
+  return definicion;
+}
+
+TEST(Volcado, DaLasTablasEnOrdenConSuDefinicionYSusFilas) {
+  auto motor = database::makeMemoryEngine(std::make_shared<database::MemoryFolder>());
+  {
+    auto base = motor->CreateDatabase("Uno.mdb");
+    FieldDef nota = campo("Nota", FieldType::Text, 4);
+    nota.AllowZeroLength = true;
+    FieldDef marca = campo("Marca", FieldType::YesNo);
+    marca.Required = true;
+    marca.DefaultValue = Value(true);
+    base->CreateTable("Zeta", {nota, marca});
+    base->CreateTable("Alfa", {campo("Numero", FieldType::Integer16)});
+    auto filas = base->OpenRecordset("Zeta");
+    for (const Value& valor : {Value("ab"), Value()}) {
+      filas->AddNew();
+      filas->SetValue("Nota", valor);
+      filas->Update();
+    }
+  }
+  const QString esperado = QStringLiteral(
+      "== Uno.mdb ==\n"
+      "tabla Alfa\n"
+      "  campo Numero Entero vacío:no obligatorio:no predeterminado:Null\n"
+      "tabla Zeta\n"
+      "  campo Nota Texto(4) vacío:sí obligatorio:no predeterminado:Null\n"
+      "  campo Marca SiNo vacío:no obligatorio:sí predeterminado:True\n"
+      "  fila \"ab\" | True\n"
+      "  fila Null | True\n"
+      "== Dos.mdb: no existe ==\n");
+  EXPECT_EQ(volcado(*motor, {"Uno.mdb", "Dos.mdb"}).toStdString(), esperado.toStdString());
+}
+
+}  // namespace
+}  // namespace zelandra::testing

@@ -1,0 +1,175 @@
+#include "motor_con_fallos.h"
+
+#include <utility>
+
+#include "database/engine_error.h"
+
+namespace zelandra::testing {
+
+struct MotorConFallos::Contador {
+  long hechas = 0;
+  long fallaEn = 0;
+  QStringList registro;
+
+  // Counts one write operation on `fichero`; throws when it is the one to fail.
+  void cuenta(const QString& fichero, const QString& operacion) {
+    ++hechas;
+    registro.append(operacion);
+    if (hechas == fallaEn) throw database::locked(fichero);
+  }
+};
+
+namespace {
+
+using Contador = MotorConFallos::Contador;
+
+class RecordsetConFallos final : public database::Recordset {
+ public:
+  RecordsetConFallos(std::unique_ptr<database::Recordset> filas, std::shared_ptr<Contador> contador,
+                     QString fichero, QString tabla)
+      : filas_(std::move(filas)),
+        contador_(std::move(contador)),
+        fichero_(std::move(fichero)),
+        tabla_(std::move(tabla)) {}
+
+  bool Eof() const override { return filas_->Eof(); }
+  int FieldCount() const override { return filas_->FieldCount(); }
+  QString FieldName(int position) const override { return filas_->FieldName(position); }
+  int Size(int position) const override { return filas_->Size(position); }
+  database::Value GetValue(const QString& field) const override { return filas_->GetValue(field); }
+  database::Value GetValue(int position) const override { return filas_->GetValue(position); }
+
+  void SetValue(const QString& field, const database::Value& value) override {
+    cuenta(QStringLiteral("SetValue %1.%2").arg(tabla_, field));
+    filas_->SetValue(field, value);
+  }
+
+  void SetValue(int position, const database::Value& value) override {
+    cuenta(QStringLiteral("SetValue %1.%2").arg(tabla_).arg(position));
+    filas_->SetValue(position, value);
+  }
+
+  void AddNew() override {
+    cuenta(QStringLiteral("AddNew ") + tabla_);
+    filas_->AddNew();
+  }
+
+  void Edit() override {
+    cuenta(QStringLiteral("Edit ") + tabla_);
+    filas_->Edit();
+  }
+
+  void Update() override {
+    cuenta(QStringLiteral("Update ") + tabla_);
+    filas_->Update();
+  }
+
+  void Delete() override {
+    cuenta(QStringLiteral("Delete ") + tabla_);
+    filas_->Delete();
+  }
+
+  void MoveNext() override { filas_->MoveNext(); }
+  void MoveLast() override { filas_->MoveLast(); }
+  void Close() override { filas_->Close(); }
+
+ private:
+  void cuenta(const QString& operacion) { contador_->cuenta(fichero_, operacion); }
+
+  std::unique_ptr<database::Recordset> filas_;
+  std::shared_ptr<Contador> contador_;
+  QString fichero_;
+  QString tabla_;
+};
+
+class BaseConFallos final : public database::Database {
+ public:
+  BaseConFallos(std::unique_ptr<database::Database> base, std::shared_ptr<Contador> contador)
+      : base_(std::move(base)), contador_(std::move(contador)) {}
+
+  QString Name() const override { return base_->Name(); }
+
+  std::unique_ptr<database::Recordset> OpenRecordset(const QString& table) override {
+    return envuelve(base_->OpenRecordset(table), table);
+  }
+
+  std::unique_ptr<database::Recordset> OpenRecordset(const database::Query& query) override {
+    return envuelve(base_->OpenRecordset(query), query.table);
+  }
+
+  long DeleteRows(const database::Query& query) override {
+    cuenta(QStringLiteral("DeleteRows ") + query.table);
+    return base_->DeleteRows(query);
+  }
+
+  QStringList TableNames() override { return base_->TableNames(); }
+  std::vector<database::FieldDef> Fields(const QString& table) override {
+    return base_->Fields(table);
+  }
+
+  void AppendField(const QString& table, const database::FieldDef& field) override {
+    cuenta(QStringLiteral("AppendField %1.%2").arg(table, field.Name));
+    base_->AppendField(table, field);
+  }
+
+  void DeleteField(const QString& table, const QString& field) override {
+    cuenta(QStringLiteral("DeleteField %1.%2").arg(table, field));
+    base_->DeleteField(table, field);
+  }
+
+  void CreateTable(const QString& table, const std::vector<database::FieldDef>& fields) override {
+    cuenta(QStringLiteral("CreateTable ") + table);
+    base_->CreateTable(table, fields);
+  }
+
+  void BeginTrans() override { base_->BeginTrans(); }
+
+  void CommitTrans() override {
+    cuenta(QStringLiteral("CommitTrans ") + base_->Name());
+    base_->CommitTrans();
+  }
+
+  void Rollback() override { base_->Rollback(); }
+  bool InTransaction() const override { return base_->InTransaction(); }
+  void Close() override { base_->Close(); }
+
+ private:
+  void cuenta(const QString& operacion) { contador_->cuenta(base_->Name(), operacion); }
+
+  std::unique_ptr<database::Recordset> envuelve(std::unique_ptr<database::Recordset> filas,
+                                                const QString& tabla) {
+    return std::make_unique<RecordsetConFallos>(std::move(filas), contador_, base_->Name(), tabla);
+  }
+
+  std::unique_ptr<database::Database> base_;
+  std::shared_ptr<Contador> contador_;
+};
+
+}  // namespace
+
+MotorConFallos::MotorConFallos(database::Engine& motor)
+    : motor_(motor), contador_(std::make_shared<Contador>()) {}
+
+MotorConFallos::~MotorConFallos() = default;
+
+void MotorConFallos::fallaEn(long k) {
+  contador_->fallaEn = k;
+}
+
+long MotorConFallos::operaciones() const {
+  return contador_->hechas;
+}
+
+QStringList MotorConFallos::registro() const {
+  return contador_->registro;
+}
+
+std::unique_ptr<database::Database> MotorConFallos::OpenDatabase(const QString& fileName) {
+  return std::make_unique<BaseConFallos>(motor_.OpenDatabase(fileName), contador_);
+}
+
+std::unique_ptr<database::Database> MotorConFallos::CreateDatabase(const QString& fileName) {
+  return std::make_unique<BaseConFallos>(motor_.CreateDatabase(fileName), contador_);
+}
+
+}  // namespace zelandra::testing

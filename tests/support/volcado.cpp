@@ -1,0 +1,72 @@
+#include "volcado.h"
+
+#include <memory>
+
+#include "database/engine_error.h"
+
+namespace zelandra::testing {
+
+namespace {
+
+QString tipo(const database::FieldDef& campo) {
+  switch (campo.Type) {
+    case database::FieldType::YesNo:
+      return QStringLiteral("SiNo");
+    case database::FieldType::Integer16:
+      return QStringLiteral("Entero");
+    case database::FieldType::Integer32:
+      return QStringLiteral("EnteroLargo");
+    case database::FieldType::Double:
+      return QStringLiteral("Doble");
+    case database::FieldType::Text:
+      return QStringLiteral("Texto(%1)").arg(campo.Size);
+    case database::FieldType::Memo:
+      return QStringLiteral("Memo");
+  }
+  return QStringLiteral("Tipo%1").arg(static_cast<int>(campo.Type));
+}
+
+QString siNo(bool valor) {
+  return valor ? QStringLiteral("sí") : QStringLiteral("no");
+}
+
+void vuelcaTabla(database::Database& base, const QString& tabla, QString& texto) {
+  texto += QStringLiteral("tabla %1\n").arg(tabla);
+  for (const database::FieldDef& campo : base.Fields(tabla)) {
+    texto += QStringLiteral("  campo %1 %2 vacío:%3 obligatorio:%4 predeterminado:%5\n")
+                 .arg(campo.Name, tipo(campo), siNo(campo.AllowZeroLength), siNo(campo.Required),
+                      database::describe(campo.DefaultValue));
+  }
+  std::unique_ptr<database::Recordset> filas = base.OpenRecordset(tabla);
+  for (; !filas->Eof(); filas->MoveNext()) {
+    QStringList valores;
+    for (int i = 0; i < filas->FieldCount(); ++i) {
+      valores.append(database::describe(filas->GetValue(i)));
+    }
+    texto += QStringLiteral("  fila ") + valores.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+  }
+}
+
+}  // namespace
+
+QString volcado(database::Engine& motor, const QStringList& ficheros) {
+  QString texto;
+  for (const QString& fichero : ficheros) {
+    std::unique_ptr<database::Database> base;
+    try {
+      base = motor.OpenDatabase(fichero);
+    } catch (const database::EngineError& error) {
+      if (error.code() != database::ErrorCode::FileNotFound) throw;
+      texto += QStringLiteral("== %1: no existe ==\n").arg(fichero);
+      continue;
+    }
+    texto += QStringLiteral("== %1 ==\n").arg(fichero);
+    QStringList tablas = base->TableNames();
+    tablas.sort();
+    for (const QString& tabla : tablas) vuelcaTabla(*base, tabla, texto);
+    base->Close();
+  }
+  return texto;
+}
+
+}  // namespace zelandra::testing
