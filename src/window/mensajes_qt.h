@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "configuration/mensajes.h"
+
+namespace zelandra {
+
+// The messages of the system as Qt message boxes: the text, the buttons "Aceptar"
+// or "Sí" and "No", the icon (none, question, critical), the default button that
+// Enter presses and the title Mensaje::tituloMostrado(). Every box is modal and
+// muestra() returns once the user has answered. Closing a question by its title
+// bar or Escape answers No.
+class MensajesQt : public Mensajes {
+ public:
+  // `padre` is the window the boxes are centred on; none: centred on the screen,
+  // which is where the window itself stands.
+  explicit MensajesQt(QWidget* padre = nullptr) : padre_(padre) {}
+
+  Respuesta muestra(const Mensaje& mensaje) override;
+
+ private:
+  QPointer<QWidget> padre_;  // the window may go before the messages do
+};
+
+}  // namespace zelandra

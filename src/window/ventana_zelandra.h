@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "configuration/mensajes.h"
+#include "configuration/ventana.h"
+
+class QButtonGroup;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QShowEvent;
+
+namespace zelandra {
+
+// The notice of the frame "¡¡¡ IMPORTANTE !!!": the configuration needs Tesmora's
+// latest revision, and where its update kit is found (the maker's web site, through
+// its menu option for updates, or the kit's own download page).
+extern const QString AvisoActualizacion;
+
+// The window ZELANDRA on the screen: a fixed Qt window that mirrors the state of
+// the core `Ventana` and hands every user input to it. It holds no state of the
+// system's own: after every operation of the core it shows the state again (texts,
+// selected options, Label9, the buttons' availability, the focus request) and
+// closes when the state says the window has closed.
+//
+// Controls carry the system's names as objectName (Concurso, Edicion,
+// EstacionFija, MismoDistrito, DistintoDistrito, Distrito, Option1..Option3,
+// Label9, Referencia, Aceptar, Imprimir, Cancelar) and sit at their places in
+// twips, turned into pixels at the screen's logical resolution.
+//
+// Every event handler is the one boundary where engine errors stop: the engine's
+// text is shown as a critical message through `mensajes` and the window closes,
+// which ends the program (see terminadaPorError). No exception leaves a handler.
+class VentanaZelandra : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `nucleo` and `mensajes` must outlive the window. The controls show the state
+  // of `nucleo` as it is; run its Form_Load first, then muestraEstado().
+  VentanaZelandra(Ventana& nucleo, Mensajes& mensajes, QWidget* padre = nullptr);
+
+  // Copies the core's state into the controls; applies and clears its focus
+  // request; closes the window when the state says it has closed.
+  void muestraEstado();
+
+  // Places the window, border included, in the middle of its screen.
+  void centra();
+
+  // The click on "Imprimir NORMAS": one page with an image of the window's client
+  // area on the default printer or, when there is none, on the printer the user
+  // picks in the print dialog (which offers printing to a PDF file). A cancelled
+  // dialog prints nothing; a failure is told to the user and the window stays.
+  void Imprimir_Click();
+
+  // Prints the same page into the PDF file `fichero`. False, after telling the
+  // user, when it could not be written.
+  bool imprimeEnPdf(const QString& fichero);
+
+  // Whether an error closed the window; the program then ends with a failure.
+  bool terminadaPorError() const { return terminadaPorError_; }
+
+  // Twips to pixels at the logical resolution the window was built for.
+  int pixeles(int twips) const;
+
+ protected:
+  void showEvent(QShowEvent* evento) override;
+  void closeEvent(QCloseEvent* evento) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  void construyeControles();
+  QRect rectangulo(int izquierda, int arriba, int ancho, int alto) const;
+
+  // Runs an operation of the core, then shows the state; an error ends the window.
+  template <typename Operacion>
+  void atiende(Operacion&& operacion);
+  void terminaPorError(const QString& texto);
+
+  bool imprime(QPrinter& impresora);
+  bool convierteTecla(QLineEdit* caja, QEvent* evento);
+
+  Ventana& nucleo_;
+  Mensajes& mensajes_;
+  double puntosPorPulgada_;
+  bool activada_ = false;
+  bool terminadaPorError_ = false;
+
+  QLineEdit* Concurso_ = nullptr;
+  QLineEdit* Edicion_ = nullptr;
+  QButtonGroup* ubicacion_ = nullptr;
+  QButtonGroup* participante_ = nullptr;
+  QLineEdit* Distrito_ = nullptr;
+  QLabel* Label9_ = nullptr;
+  QLineEdit* Referencia_ = nullptr;
+  QPushButton* Aceptar_ = nullptr;
+  QPushButton* Imprimir_ = nullptr;
+  QPushButton* Cancelar_ = nullptr;
+};
+
+}  // namespace zelandra

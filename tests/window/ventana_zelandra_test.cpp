@@ -1,0 +1,552 @@
+#include "window/ventana_zelandra.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "support/bases_prueba.h"
+#include "support/carpeta_temporal.h"
+#include "support/mensajes_guion.h"
+
+namespace zelandra {
+namespace {
+
+using testing::BasesPrueba;
+using testing::MensajesGuion;
+using testing::Motor;
+
+// The number of pages of a PDF file as Qt writes it: one page object each.
+int cuentaPaginas(const QByteArray& pdf) {
+  static const QRegularExpression pagina(QStringLiteral(R"(/Type\s*/Page(?![A-Za-z]))"));
+  int paginas = 0;
+  for (auto it = pagina.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++paginas;
+  return paginas;
+}
+
+// The first image of a PDF as Qt writes it (JPEG, or 8-bit RGB compressed with
+// zlib), decoded; a null image when there is none.
+QImage primeraImagen(const QByteArray& pdf) {
+  const qsizetype marca = pdf.indexOf("/Subtype /Image");
+  if (marca < 0) return {};
+  const qsizetype inicio = pdf.lastIndexOf("<<", marca);
+  const qsizetype flujo = pdf.indexOf("stream", marca);
+  const QString diccionario = QString::fromLatin1(pdf.mid(inicio, flujo - inicio));
+  auto numero = [&](const char* clave) {
+    const QRegularExpression re(QStringLiteral("/%1 (\\d+)").arg(QLatin1String(clave)));
+    return re.match(diccionario).captured(1).toInt();
+  };
+  const int ancho = numero("Width");
+  const int alto = numero("Height");
+  qsizetype datos = flujo + 6;
+  if (pdf.at(datos) == '\r') ++datos;
+  if (pdf.at(datos) == '\n') ++datos;
+  const QByteArray bytes = pdf.mid(datos, pdf.indexOf("endstream", datos) - datos);
+
+  if (diccionario.contains(QStringLiteral("/DCTDecode"))) return QImage::fromData(bytes, "JPEG");
+  if (!diccionario.contains(QStringLiteral("/FlateDecode"))) return {};
+  const qsizetype esperado = qsizetype(ancho) * alto * 3;
+  QByteArray conTamano(4, '\0');
+  for (int i = 0; i < 4; ++i) conTamano[i] = char((esperado >> (24 - 8 * i)) & 0xff);
+  const QByteArray rgb = qUncompress(conTamano + bytes);
+  if (rgb.size() != esperado) return {};
+  QImage imagen(ancho, alto, QImage::Format_RGB888);
+  for (int y = 0; y < alto; ++y) {
+    memcpy(imagen.scanLine(y), rgb.constData() + qsizetype(y) * ancho * 3, size_t(ancho) * 3);
+  }
+  return imagen;
+}
+
+// The share of an image's pixels that are dark, as text and borders are.
+double parteOscura(const QImage& imagen) {
+  qsizetype oscuros = 0;
+  for (int y = 0; y < imagen.height(); ++y) {
+    for (int x = 0; x < imagen.width(); ++x) {
+      if (qGray(imagen.pixel(x, y)) < 96) ++oscuros;
+    }
+  }
+  return double(oscuros) / (qsizetype(imagen.width()) * imagen.height());
+}
+
+// The window on the sample databases, started on 31 December 2025 and shown.
+class VentanaZelandraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(nucleo_.Form_Load());
+    ventana_ = std::make_unique<VentanaZelandra>(nucleo_, mensajes_);
+    ventana_->muestraEstado();
+    ventana_->show();
+    ventana_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana_.get()));
+  }
+
+  template <typename T>
+  T* control(const char* nombre) {
+    T* w = ventana_->findChild<T*>(QString::fromLatin1(nombre));
+    if (!w) ADD_FAILURE() << "no hay control " << nombre;
+    return w;
+  }
+  QLineEdit* caja(const char* nombre) { return control<QLineEdit>(nombre); }
+  QRadioButton* opcion(const char* nombre) { return control<QRadioButton>(nombre); }
+  QPushButton* boton(const char* nombre) { return control<QPushButton>(nombre); }
+
+  QLabel* etiquetaConTexto(const QString& texto) {
+    for (QLabel* l : ventana_->findChildren<QLabel*>()) {
+      if (l->text() == texto) return l;
+    }
+    ADD_FAILURE() << "no hay etiqueta " << texto.toStdString();
+    return nullptr;
+  }
+
+  // Clicks an option on its caption, where a user clicks; the rest of its width
+  // does not take clicks.
+  static void pulsa(QRadioButton* o) {
+    QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(8, o->height() / 2));
+  }
+
+  // Types `teclas` one key at a time. QTest::keyClicks takes ASCII only; other
+  // keys carry their text as a keyboard sends it.
+  static void teclea(QWidget* w, const QString& teclas) {
+    for (const QChar c : teclas) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClicks(w, QString(c));
+      } else {
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+      }
+    }
+  }
+
+  // Empties a box as a user does: select everything, delete.
+  static void vacia(QLineEdit* c) {
+    QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(c, Qt::Key_Delete);
+  }
+
+  BasesPrueba bases_{Motor::Memoria, database::OpcionesMuestra{}};
+  MensajesGuion mensajes_;
+  Ventana nucleo_{bases_.motor(), mensajes_, QDate(2025, 12, 31)};
+  std::unique_ptr<VentanaZelandra> ventana_;
+};
+
+TEST_F(VentanaZelandraTest, MuestraLaPropuestaDelArranque) {
+  EXPECT_EQ(ventana_->objectName(), QStringLiteral("ZELANDRA"));
+  EXPECT_EQ(ventana_->windowTitle(), QStringLiteral("Configuración automática de concursos"));
+
+  EXPECT_EQ(caja("Concurso")->text(), QStringLiteral("ZELANDRA"));
+  EXPECT_EQ(caja("Edicion")->text(), QStringLiteral("2025"));
+  EXPECT_FALSE(caja("Concurso")->isEnabled());
+  EXPECT_FALSE(caja("Edicion")->isEnabled());
+  EXPECT_EQ(caja("Referencia")->text(), QStringLiteral("BU"));  // BURGOS
+  EXPECT_EQ(caja("Distrito")->text(), QString());
+  EXPECT_EQ(control<QLabel>("Label9")->text(), QStringLiteral("Mi MATRICULA en el concurso es:"));
+
+  for (const char* elegida : {"EstacionFija", "Option1"})
+    EXPECT_TRUE(opcion(elegida)->isChecked()) << elegida;
+  for (const char* otra : {"MismoDistrito", "DistintoDistrito", "Option2", "Option3"}) {
+    EXPECT_FALSE(opcion(otra)->isChecked()) << otra;
+  }
+
+  // Form_Activate put the cursor on the first location option.
+  EXPECT_EQ(QApplication::focusWidget(), opcion("EstacionFija"));
+  EXPECT_TRUE(mensajes_.mostrados().empty());
+}
+
+TEST_F(VentanaZelandraTest, BotonesMarcosYTextos) {
+  const std::pair<const char*, QString> botones[] = {
+      {"Aceptar", QStringLiteral("Aceptar y CONFIGURAR")},
+      {"Imprimir", QStringLiteral("Imprimir NORMAS")},
+      {"Cancelar", QStringLiteral("Cancelar y SALIR")},
+  };
+  for (const auto& [nombre, texto] : botones) {
+    EXPECT_EQ(boton(nombre)->text(), texto);
+    EXPECT_TRUE(boton(nombre)->isEnabled()) << nombre;
+  }
+  // Left, centre, right.
+  EXPECT_LT(boton("Aceptar")->x(), boton("Imprimir")->x());
+  EXPECT_LT(boton("Imprimir")->x(), boton("Cancelar")->x());
+
+  QStringList marcos;
+  for (const QGroupBox* m : ventana_->findChildren<QGroupBox*>()) marcos.append(m->title());
+  EXPECT_EQ(marcos, (QStringList{QStringLiteral("¡¡¡ IMPORTANTE !!!"),
+                                 QStringLiteral("Ubicación de la ESTACIÓN"),
+                                 QStringLiteral("Datos para el CONCURSO"),
+                                 QStringLiteral("NORMAS para la introducción de contactos")}));
+
+  const std::pair<const char*, const char*> opciones[] = {
+      {"EstacionFija", "Ubicación Fija"},
+      {"MismoDistrito", "Transportable en mismo distrito"},
+      {"DistintoDistrito", "Transportable en otro distrito"},
+      {"Option1", "CONCURSANTE"},
+      {"Option2", "MIEMBRO O MIEMBRA DE LA ORVALIS"},
+      {"Option3", "ESTACIÓN EH7KZU"},
+  };
+  for (const auto& [nombre, texto] : opciones)
+    EXPECT_EQ(opcion(nombre)->text(), QString::fromUtf8(texto));
+
+  QLabel* cierre = etiquetaConTexto(
+      QStringLiteral("    Para la configuración automática del concurso es aconsejable que cierre "
+                     "totalmente Tesmora si lo estaba ejecutando."));
+  QLabel* normas = etiquetaConTexto(
+      QStringLiteral(".- Las LISTAS se enviarán preferentemente en FORMATO CABRILLO aunque están "
+                     "permitidas en papel FORMATO IMPRESOS URE"));
+  QLabel* pista = etiquetaConTexto(QStringLiteral("(EA1, EA2, EA3, etc...)"));
+  QLabel* aviso = etiquetaConTexto(AvisoActualizacion);
+  ASSERT_TRUE(cierre && normas && pista && aviso);
+  EXPECT_EQ(cierre->parentWidget(), aviso->parentWidget());
+  EXPECT_EQ(qobject_cast<QGroupBox*>(aviso->parentWidget())->title(),
+            QStringLiteral("¡¡¡ IMPORTANTE !!!"));
+  EXPECT_EQ(pista->parentWidget(), caja("Distrito")->parentWidget());
+
+  // The update notice sends the user to Cancel and to two addresses of the maker.
+  EXPECT_TRUE(AvisoActualizacion.contains(QStringLiteral("\"CANCELAR\"")));
+  EXPECT_TRUE(AvisoActualizacion.contains(QStringLiteral("Tesmora")));
+  static const QRegularExpression direccion(
+      QStringLiteral(R"(https://[a-z0-9.-]+\.example[^\s),]*)"));
+  QStringList direcciones;
+  for (auto it = direccion.globalMatch(AvisoActualizacion); it.hasNext();) {
+    direcciones.append(it.next().captured());
+  }
+  ASSERT_EQ(direcciones.size(), 2) << AvisoActualizacion.toStdString();
+  EXPECT_NE(direcciones[0], direcciones[1]);
+}
+
+TEST_F(VentanaZelandraTest, FuentesYColores) {
+  auto esArial = [](const QWidget* w) {
+    const QString cara = QFontInfo(w->font()).family();
+    return cara == QStringLiteral("Arial") || cara == QStringLiteral("Liberation Sans");
+  };
+  // Bold 9.75 pt: the top row, the location options, Label9, the buttons, the frames.
+  const std::vector<QWidget*> negritas = {
+      caja("Concurso"),          caja("Edicion"),
+      opcion("EstacionFija"),    opcion("DistintoDistrito"),
+      control<QLabel>("Label9"), boton("Aceptar"),
+      boton("Cancelar"),         ventana_->findChildren<QGroupBox*>().value(0)};
+  for (const QWidget* w : negritas) {
+    EXPECT_TRUE(esArial(w)) << w->objectName().toStdString();
+    EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 9.75) << w->objectName().toStdString();
+  }
+  // Regular 9 pt: the boxes of the district and the reference, the notices.
+  for (const QWidget* w : std::vector<QWidget*>{caja("Distrito"), caja("Referencia"),
+                                                etiquetaConTexto(AvisoActualizacion)}) {
+    EXPECT_TRUE(esArial(w)) << w->objectName().toStdString();
+    EXPECT_FALSE(w->font().bold()) << w->objectName().toStdString();
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 9.0) << w->objectName().toStdString();
+  }
+  // The participant options keep the application's font, not their frame's.
+  for (const char* nombre : {"Option1", "Option2", "Option3"}) {
+    EXPECT_EQ(opcion(nombre)->font(), QApplication::font()) << nombre;
+  }
+
+  const QColor azul(Qt::blue);
+  for (QLabel* l : {etiquetaConTexto(QStringLiteral("Concurso")),
+                    etiquetaConTexto(QStringLiteral("Edición")), control<QLabel>("Label9")}) {
+    EXPECT_EQ(l->palette().color(QPalette::WindowText), azul) << l->text().toStdString();
+  }
+  EXPECT_NE(etiquetaConTexto(AvisoActualizacion)->palette().color(QPalette::WindowText), azul);
+}
+
+TEST_F(VentanaZelandraTest, GeometriaEnPixelesA96PuntosPorPulgada) {
+  if (ventana_->screen()->logicalDotsPerInch() != 96) GTEST_SKIP() << "pantalla a otra resolución";
+  EXPECT_EQ(ventana_->size(), QSize(799, 578));  // 11985 x 8670 twips
+  EXPECT_EQ(caja("Concurso")->geometry(), QRect(130, 12, 399, 24));
+  EXPECT_EQ(caja("Edicion")->geometry(), QRect(610, 12, 97, 24));
+  EXPECT_EQ(caja("Distrito")->geometry(), QRect(604, 22, 45, 22));
+  EXPECT_EQ(caja("Referencia")->geometry(), QRect(246, 144, 83, 22));
+  EXPECT_EQ(caja("Referencia")->parentWidget()->geometry(), QRect(2, 210, 797, 169));
+  EXPECT_EQ(opcion("Option2")->geometry(), QRect(24, 86, 461, 23));
+  EXPECT_EQ(boton("Aceptar")->geometry(), QRect(46, 520, 209, 33));
+  EXPECT_EQ(boton("Cancelar")->geometry(), QRect(550, 518, 209, 33));
+}
+
+// Nothing sticks out of its container and every caption fits its control, so the
+// window shows no clipped text with the fonts the program asks for.
+TEST_F(VentanaZelandraTest, CadaTextoCabeEnSuControl) {
+  for (QWidget* w : ventana_->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->isWindow()) continue;
+    const QString nombre = w->objectName().isEmpty()
+                               ? QString::fromLatin1(w->metaObject()->className())
+                               : w->objectName();
+    EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << nombre.toStdString();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      if (l->wordWrap()) {
+        EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->text().toStdString();
+      } else {
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+            << l->text().toStdString();
+        EXPECT_LE(l->fontMetrics().height(), l->height()) << l->text().toStdString();
+      }
+    } else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QPushButton*>(w)) {
+      EXPECT_LE(w->sizeHint().width(), w->width()) << nombre.toStdString();
+    } else if (auto* m = qobject_cast<QGroupBox*>(w)) {
+      EXPECT_LT(m->fontMetrics().horizontalAdvance(m->title()), m->width()) << nombre.toStdString();
+    }
+  }
+}
+
+struct Tecleo {
+  const char* nombre;
+  const char* caja;
+  QString teclas;
+  QString queda;
+};
+
+class TecleoTest : public VentanaZelandraTest, public ::testing::WithParamInterface<Tecleo> {};
+
+TEST_P(TecleoTest, LoTecleadoPasaAMayusculasYAlNucleo) {
+  const Tecleo& t = GetParam();
+  QLineEdit* c = caja(t.caja);
+  vacia(c);
+  teclea(c, t.teclas);
+  EXPECT_EQ(c->text(), t.queda);
+  const EstadoVentana& e = nucleo_.estado();
+  EXPECT_EQ(QString::fromLatin1(t.caja) == QStringLiteral("Distrito") ? e.Distrito : e.Referencia,
+            t.queda);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cajas, TecleoTest,
+    ::testing::Values(
+        Tecleo{"DistritoEnMayusculas", "Distrito", QStringLiteral("ea2"), QStringLiteral("EA2")},
+        Tecleo{"DistritoAcentosYSignos", "Distrito", QStringLiteral("ñá-9ü"),
+               QStringLiteral("ÑÁ-9Ü")},
+        Tecleo{"DistritoSinLimite", "Distrito", QStringLiteral("abcdefghijklmnop"),
+               QStringLiteral("ABCDEFGHIJKLMNOP")},
+        Tecleo{"ReferenciaCincoComoMucho", "Referencia", QStringLiteral("abcdefg"),
+               QStringLiteral("ABCDE")},
+        Tecleo{"ReferenciaEnie", "Referencia", QStringLiteral("ñu"), QStringLiteral("ÑU")}),
+    [](const ::testing::TestParamInfo<Tecleo>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(VentanaZelandraTest, LoPegadoNoSeConvierteYBorrarFunciona) {
+  QLineEdit* distrito = caja("Distrito");
+  QApplication::clipboard()->setText(QStringLiteral("ea3"));
+  QTest::keyClick(distrito, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(distrito->text(), QStringLiteral("ea3"));
+  EXPECT_EQ(nucleo_.estado().Distrito, QStringLiteral("ea3"));
+
+  QTest::keyClick(distrito, Qt::Key_Backspace);
+  QTest::keyClicks(distrito, QStringLiteral("x"));
+  EXPECT_EQ(distrito->text(), QStringLiteral("eaX"));
+  EXPECT_EQ(nucleo_.estado().Distrito, QStringLiteral("eaX"));
+}
+
+TEST_F(VentanaZelandraTest, OpcionesDeParticipanteRestauranLaPropuesta) {
+  QLineEdit* referencia = caja("Referencia");
+  QLabel* label9 = control<QLabel>("Label9");
+
+  pulsa(opcion("Option2"));
+  EXPECT_TRUE(opcion("Option2")->isChecked());
+  EXPECT_FALSE(opcion("Option1")->isChecked());
+  EXPECT_EQ(referencia->text(), QStringLiteral("KZU"));
+  EXPECT_EQ(label9->text(), QStringLiteral("Mi CONTROL en el concurso es:"));
+  EXPECT_EQ(nucleo_.estado().Categoria, QStringLiteral("ORVALIS"));
+
+  // What the user typed gives way to the option's row.
+  vacia(referencia);
+  teclea(referencia, QStringLiteral("m"));
+  pulsa(opcion("Option1"));
+  EXPECT_TRUE(opcion("Option1")->isChecked());
+  EXPECT_EQ(referencia->text(), QStringLiteral("BU"));
+  EXPECT_EQ(nucleo_.estado().Referencia, QStringLiteral("BU"));
+  EXPECT_EQ(label9->text(), QStringLiteral("Mi MATRICULA en el concurso es:"));
+  EXPECT_EQ(nucleo_.estado().Categoria, QStringLiteral("CONCURSANTE"));
+  EXPECT_EQ(nucleo_.estado().datos[Entrada::TipoParticipante], QStringLiteral("1"));
+
+  pulsa(opcion("Option3"));
+  EXPECT_EQ(referencia->text(), QStringLiteral("KZU"));
+  EXPECT_EQ(nucleo_.estado().participante, Participante::Option3);
+}
+
+TEST_F(VentanaZelandraTest, OpcionesDeUbicacionYElDistrito) {
+  QLineEdit* distrito = caja("Distrito");
+  pulsa(opcion("DistintoDistrito"));
+  EXPECT_EQ(nucleo_.estado().ubicacion, Ubicacion::DistintoDistrito);
+  EXPECT_EQ(QApplication::focusWidget(), distrito);
+
+  QTest::keyClicks(distrito, QStringLiteral("ea4"));
+  pulsa(opcion("MismoDistrito"));
+  EXPECT_EQ(distrito->text(), QString());
+  EXPECT_EQ(nucleo_.estado().Distrito, QString());
+
+  // The focus request was carried out once: a later click leaves the cursor alone.
+  pulsa(opcion("DistintoDistrito"));
+  QTest::keyClicks(distrito, QStringLiteral("ea5"));
+  caja("Referencia")->setFocus();
+  pulsa(opcion("Option2"));
+  EXPECT_NE(QApplication::focusWidget(), distrito);
+  EXPECT_EQ(distrito->text(), QStringLiteral("EA5"));
+
+  pulsa(opcion("EstacionFija"));
+  EXPECT_TRUE(opcion("EstacionFija")->isChecked());
+  EXPECT_EQ(distrito->text(), QString());
+}
+
+TEST_F(VentanaZelandraTest, CancelarCierraLaVentana) {
+  QTest::mouseClick(boton("Cancelar"), Qt::LeftButton);
+  EXPECT_FALSE(ventana_->isVisible());
+  EXPECT_TRUE(nucleo_.estado().cerrada);
+  EXPECT_FALSE(ventana_->terminadaPorError());
+  EXPECT_TRUE(mensajes_.mostrados().empty());
+}
+
+TEST_F(VentanaZelandraTest, AceptarConfiguraYSoloQuedaCancelar) {
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+  EXPECT_EQ(mensajes_.textos(), QStringList{QStringLiteral("El concurso ha sido configurado")});
+  EXPECT_FALSE(boton("Aceptar")->isEnabled());
+  EXPECT_TRUE(boton("Cancelar")->isEnabled());
+  EXPECT_TRUE(boton("Imprimir")->isEnabled());
+  EXPECT_TRUE(ventana_->isVisible());
+}
+
+TEST_F(VentanaZelandraTest, AceptarSinReferenciaPideLaReferencia) {
+  QLineEdit* referencia = caja("Referencia");
+  vacia(referencia);
+  boton("Aceptar")->setFocus();
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+  ASSERT_EQ(mensajes_.mostrados().size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), referencia);
+  EXPECT_TRUE(boton("Aceptar")->isEnabled());
+  EXPECT_TRUE(ventana_->isVisible());
+}
+
+TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
+  // ControlConcursos loses its row behind the window's back: numbering the new
+  // contest fails inside the click.
+  bases_.abre(bases_.ficheros().FicheroConcursos)
+      ->DeleteRows(database::Query{QStringLiteral("ControlConcursos"), {}});
+
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+
+  ASSERT_EQ(mensajes_.mostrados().size(), 1u);
+  const Mensaje& error = mensajes_.mostrados().front();
+  EXPECT_EQ(error.icono, Icono::Stop);
+  EXPECT_EQ(error.botones, Botones::Aceptar);
+  EXPECT_TRUE(error.texto.contains(QStringLiteral("ControlConcursos")))
+      << error.texto.toStdString();
+  EXPECT_TRUE(ventana_->terminadaPorError());
+  EXPECT_FALSE(ventana_->isVisible());
+  EXPECT_TRUE(nucleo_.estado().cerrada);
+}
+
+TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConLaImagenDeLaVentana) {
+  testing::CarpetaTemporal carpeta;
+  const QString fichero = carpeta.fichero(QStringLiteral("normas.pdf"));
+  pulsa(opcion("Option2"));
+
+  ASSERT_TRUE(ventana_->imprimeEnPdf(fichero));
+
+  QFile pdf(fichero);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray contenido = pdf.readAll();
+  EXPECT_EQ(cuentaPaginas(contenido), 1);
+  const QImage imagen = primeraImagen(contenido);
+  ASSERT_FALSE(imagen.isNull());
+  // The window's proportions, and text on it: not a blank page.
+  EXPECT_NEAR(double(imagen.width()) / imagen.height(),
+              double(ventana_->width()) / ventana_->height(), 0.01);
+  EXPECT_GT(parteOscura(imagen), 0.01);
+  EXPECT_LT(parteOscura(imagen), 0.5);
+  EXPECT_TRUE(mensajes_.mostrados().empty());
+  EXPECT_TRUE(ventana_->isVisible());
+}
+
+TEST_F(VentanaZelandraTest, UnFalloAlImprimirSeDiceYLaVentanaSigue) {
+  testing::CarpetaTemporal carpeta;
+  const QString fichero = carpeta.fichero(QStringLiteral("no-existe/normas.pdf"));
+
+  EXPECT_FALSE(ventana_->imprimeEnPdf(fichero));
+
+  ASSERT_EQ(mensajes_.mostrados().size(), 1u);
+  EXPECT_EQ(mensajes_.mostrados().front().icono, Icono::Stop);
+  EXPECT_TRUE(mensajes_.mostrados().front().texto.contains(fichero));
+  EXPECT_TRUE(
+      mensajes_.mostrados().front().texto.startsWith(QStringLiteral("No se ha podido imprimir")));
+  EXPECT_TRUE(ventana_->isVisible());
+  EXPECT_FALSE(ventana_->terminadaPorError());
+  EXPECT_FALSE(QFile::exists(fichero));
+}
+
+// Where no default printer is configured, Imprimir opens the print dialog, whose
+// one choice without printers is a PDF file.
+class ImprimirConDialogoTest : public VentanaZelandraTest {
+ protected:
+  void SetUp() override {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+      GTEST_SKIP() << "hay una impresora predeterminada";
+    VentanaZelandraTest::SetUp();
+  }
+
+  // Clicks Imprimir; `responde` gets the dialog once it is open.
+  bool pulsaImprimir(const std::function<void(QPrintDialog&)>& responde) {
+    bool abierto = false;
+    int esperas = 0;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (dialogo && !abierto) {
+        abierto = true;
+        responde(*dialogo);
+      } else if (++esperas > 500 && QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "una ventana modal no se cerró";
+        QApplication::activeModalWidget()->close();
+      }
+    });
+    vigia.start();
+    QTest::mouseClick(boton("Imprimir"), Qt::LeftButton);
+    return abierto;
+  }
+
+  testing::CarpetaTemporal carpeta_;
+};
+
+TEST_F(ImprimirConDialogoTest, DialogoCanceladoNoImprimeNada) {
+  EXPECT_TRUE(pulsaImprimir([&](QPrintDialog& dialogo) {
+    auto* nombre = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(nombre, nullptr);
+    nombre->setText(carpeta_.fichero(QStringLiteral("normas.pdf")));
+    dialogo.reject();
+  }));
+  EXPECT_TRUE(QDir(carpeta_.ruta()).isEmpty());
+  EXPECT_TRUE(mensajes_.mostrados().empty());
+  EXPECT_TRUE(ventana_->isVisible());
+}
+
+TEST_F(ImprimirConDialogoTest, DialogoAceptadoImprimeUnaPaginaEnPdf) {
+  const QString destino = carpeta_.fichero(QStringLiteral("normas.pdf"));
+  EXPECT_TRUE(pulsaImprimir([&](QPrintDialog& dialogo) {
+    // The user types the file's name into the dialog's field for it.
+    auto* nombre = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(nombre, nullptr);
+    nombre->setText(destino);
+    dialogo.accept();
+  }));
+  const QStringList ficheros = QDir(carpeta_.ruta()).entryList(QDir::Files);
+  ASSERT_EQ(ficheros, QStringList{QStringLiteral("normas.pdf")});
+  QFile pdf(carpeta_.fichero(ficheros.front()));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray contenido = pdf.readAll();
+  EXPECT_EQ(cuentaPaginas(contenido), 1);
+  EXPECT_FALSE(primeraImagen(contenido).isNull());
+  EXPECT_TRUE(mensajes_.mostrados().empty());
+}
+
+}  // namespace
+}  // namespace zelandra
