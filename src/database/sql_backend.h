@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "database/engine.h"
+#include "database/engine_error.h"
+#include "database/sql_dialect.h"
+
+// The engine operations in SQL through Qt's SQL module, shared by every SQL engine;
+// what differs between engines comes from a SqlDialect.
+
+namespace zelandra::database {
+
+// The EngineError for a failed statement: the dialect classifies it; a failure
+// without a wording of its own becomes engineFailure with `doing` (Spanish, what
+// was being done, e.g. "no se pudo leer la tabla 'Banda'") and the driver's text.
+EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const QString& file,
+                       const QString& doing);
+
+// One open connection of Qt's SQL module to one database file, shared by the
+// Database that owns it and the recordsets that database hands out.
+class SqlConnection {
+ public:
+  // Takes over `database`, open and registered under `connectionName`, which no
+  // one else uses. `file` names the database in messages.
+  SqlConnection(std::shared_ptr<const SqlDialect> dialect, QSqlDatabase database,
+                QString connectionName, QString file);
+  ~SqlConnection();
+  SqlConnection(const SqlConnection&) = delete;
+  SqlConnection& operator=(const SqlConnection&) = delete;
+
+  const SqlDialect& dialect() const { return *dialect_; }
+  const QString& file() const { return file_; }
+
+  bool isOpen() const { return open_; }
+  // Throws engineFailure once the connection is closed.
+  void checkOpen() const;
+
+  // Prepares `sql`, binds `parameters` to its '?' in order, and executes it; a
+  // SELECT comes back before its first row. Throws sqlFailure on any failure.
+  QSqlQuery run(const QString& sql, const QVariantList& parameters, const QString& doing);
+
+  // The same without throwing: false on failure, the error in query.lastError().
+  bool tryRun(QSqlQuery& query, const QString& sql, const QVariantList& parameters);
+
+  EngineError failure(const QSqlError& error, const QString& doing) const;
+
+  // Counters that recordsets compare with what they hold, to know when to read
+  // again: rows changed through this connection, layout changed. A rollback
+  // counts as both.
+  quint64 rowsVersion() const { return rowsVersion_; }
+  quint64 layoutVersion() const { return layoutVersion_; }
+  void rowsChanged() { ++rowsVersion_; }
+  void layoutChanged() { ++layoutVersion_; }
+
+  // Closes the connection and removes it from Qt's registry; an open transaction
+  // is lost. Idempotent, never throws.
+  void close();
+
+ private:
+  std::shared_ptr<const SqlDialect> dialect_;
+  QSqlDatabase database_;
+  QString connectionName_;
+  QString file_;
+  bool open_ = true;
+  quint64 rowsVersion_ = 0;
+  quint64 layoutVersion_ = 0;
+};
+
+// A Database on `connection` implementing engine.h in SQL. `name` is what Name()
+// answers. Rows are addressed by the dialect's rowKey: a recordset holds the key of
+// its current row and asks for one row at a time, so that its cost depends on the
+// query, not on the size of the table.
+std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
+                                          const QString& name);
+
+}  // namespace zelandra::database

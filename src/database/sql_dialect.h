@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "database/engine.h"
+
+class QSqlError;
+
+namespace zelandra::database {
+
+class SqlConnection;
+
+// What a failed SQL statement means to the system, whatever driver reported it.
+enum class SqlFailure {
+  Locked,         // another program holds the database
+  DiskFull,       // the disk (or the database's size limit) is full
+  NotADatabase,   // the file is not a database of this engine, or is damaged
+  ReadOnly,       // the file or its folder cannot be written
+  NoTransaction,  // COMMIT or ROLLBACK found no open transaction
+  Other,
+};
+
+// A table's layout as stored.
+struct StoredLayout {
+  QString table;  // the table's name as stored (the lookup ignores case)
+  std::vector<FieldDef> fields;
+};
+
+// The parts of the SQL text, and of reading the catalogue back, that differ from
+// one SQL engine to another. The shared SQL backend (sql_backend.h) builds every
+// statement from these pieces and does everything else itself.
+class SqlDialect {
+ public:
+  virtual ~SqlDialect() = default;
+
+  // A table or field name as it appears in SQL text.
+  virtual QString quote(const QString& identifier) const = 0;
+
+  // The declared type written for a field, e.g. "TEXT(6)".
+  virtual QString typeName(const FieldDef& field) const = 0;
+
+  // The column definition of CREATE TABLE and ADD COLUMN for `field`, whose
+  // DefaultValue already has the field's kind (Null: no default). The default
+  // form: name, type, NOT NULL when Required, DEFAULT, zeroLengthCheck when a text
+  // or memo field refuses "".
+  virtual QString columnDefinition(const FieldDef& field, const QString& table) const;
+
+  // The column constraint that refuses "" in the named field.
+  virtual QString zeroLengthCheck(const QString& field) const = 0;
+
+  // A value as an SQL literal, for DEFAULT clauses, which take no parameters.
+  // Throws typeConversion for a value the engine cannot write (an infinite number).
+  virtual QString literal(const Value& value, const QString& field, const QString& table) const = 0;
+
+  // An expression that names a row for as long as it exists (SQLite's rowid).
+  virtual QString rowKey() const = 0;
+
+  // A complete SELECT (ORDER BY included) cut to its first row.
+  virtual QString firstRowOnly(const QString& select) const = 0;
+
+  // The statement that begins a transaction.
+  virtual QString beginTransaction() const = 0;
+
+  // The user tables, in the order the catalogue lists them.
+  virtual QStringList tableNames(SqlConnection& connection) const = 0;
+
+  // The layout of `table`, found ignoring case; nothing when there is no such table.
+  virtual std::optional<StoredLayout> readLayout(SqlConnection& connection,
+                                                 const QString& table) const = 0;
+
+  // Deleting a column may need a minimum engine version; throws engineFailure when
+  // this database cannot do it.
+  virtual void checkCanDropColumn(SqlConnection& connection) const = 0;
+
+  virtual SqlFailure classify(const QSqlError& error) const = 0;
+};
+
+}  // namespace zelandra::database
