@@ -1,0 +1,243 @@
+#include "database/catalogo_tablas.h"
+
+#include "database/actualizaciones.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace zelandra::database {
+
+namespace {
+
+FieldDef texto(const QString& nombre, int tamano, bool vacioPermitido = false) {
+  FieldDef campo;
+  campo.Name = nombre;
+  campo.Type = FieldType::Text;
+  campo.Size = tamano;
+  campo.AllowZeroLength = vacioPermitido;
+  return campo;
+}
+
+FieldDef textoConDefecto(const QString& nombre, int tamano, const QString& defecto) {
+  FieldDef campo = texto(nombre, tamano, true);
+  campo.DefaultValue = defecto;
+  return campo;
+}
+
+// Tesmora's own Yes/No and number fields start at No and 0, as Access makes them.
+FieldDef siNo(const QString& nombre) {
+  FieldDef campo;
+  campo.Name = nombre;
+  campo.Type = FieldType::YesNo;
+  campo.DefaultValue = false;
+  return campo;
+}
+
+FieldDef entero16(const QString& nombre) {
+  FieldDef campo;
+  campo.Name = nombre;
+  campo.Type = FieldType::Integer16;
+  campo.DefaultValue = std::int16_t{0};
+  return campo;
+}
+
+FieldDef entero32(const QString& nombre) {
+  FieldDef campo;
+  campo.Name = nombre;
+  campo.Type = FieldType::Integer32;
+  return campo;
+}
+
+FieldDef numeroOrden() {
+  return entero32(QStringLiteral("NumeroOrden"));
+}
+
+QString conNumero(const char* raiz, int n) {
+  return QString::fromLatin1(raiz) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+void quita(std::vector<FieldDef>& campos, const std::vector<FieldDef>& quitados) {
+  for (const FieldDef& quitado : quitados) {
+    std::erase_if(campos, [&](const FieldDef& campo) { return campo.Name == quitado.Name; });
+  }
+}
+
+void anade(std::vector<FieldDef>& campos, const std::vector<FieldDef>& anadidos) {
+  campos.insert(campos.end(), anadidos.begin(), anadidos.end());
+}
+
+// Concursos as the current program version makes it. Positions 0..80 take text;
+// the options that Tesmora keeps as numbers (46, 61..80) take "0"/"1" as text and
+// rely on the engine's conversion.
+std::vector<FieldDef> concursosActual() {
+  std::vector<FieldDef> c;
+  c.push_back(numeroOrden());
+  c.push_back(texto(QStringLiteral("Concurso"), 50));
+  c.push_back(texto(QStringLiteral("Edicion"), 10));
+  c.push_back(texto(QStringLiteral("ModoConcurso"), 10));
+  c.push_back(texto(QStringLiteral("Descripcion"), 50, true));
+  c.push_back(texto(QStringLiteral("FechaInicio"), 10));
+  c.push_back(texto(QStringLiteral("HoraInicio"), 5));
+  c.push_back(texto(QStringLiteral("FechaFin"), 10));
+  c.push_back(texto(QStringLiteral("HoraFin"), 5));
+  for (int n = 9; n <= 43; ++n) c.push_back(texto(conNumero("Opcion", n), 2));
+  c.push_back(texto(QStringLiteral("HoraLimite"), 5));
+  c.push_back(texto(QStringLiteral("MiReferencia"), 10));
+  c.push_back(entero16(QStringLiteral("PuntosBase")));
+  c.push_back(texto(conNumero("Opcion", 47), 2));
+  c.push_back(texto(QStringLiteral("LocatorConcurso"), 8, true));
+  c.push_back(texto(QStringLiteral("CategoriaConcurso"), 50));
+  c.push_back(texto(QStringLiteral("UbicacionFija"), 2));
+  c.push_back(texto(QStringLiteral("UbicacionTransportable"), 2));
+  c.push_back(texto(QStringLiteral("DistritoSalida"), 10, true));
+  for (int n = 53; n <= 59; ++n) c.push_back(texto(conNumero("Opcion", n), 2));
+  c.push_back(texto(QStringLiteral("Observaciones"), 50, true));
+  for (int n = 61; n <= 78; ++n) c.push_back(entero16(conNumero("Valor", n)));
+  c.push_back(entero16(QStringLiteral("TipoParticipante")));
+  c.push_back(entero16(conNumero("Valor", 80)));
+
+  for (int n = PosicionConcursos::PrimerSiNo; n <= PosicionConcursos::UltimoSiNoFijo; ++n) {
+    c.push_back(siNo(conNumero("Marca", n)));
+  }
+  const auto nombra = [&](int posicion, const char* nombre) {
+    c[static_cast<std::size_t>(posicion)].Name = QString::fromLatin1(nombre);
+  };
+  nombra(86, "PrimerNumero");
+  nombra(87, "PrimeraLetra");
+  nombra(88, "SegundaLetra");
+  nombra(89, "TerceraLetra");
+  nombra(90, "UltimaLetra");
+  nombra(PosicionConcursos::ProvinciaPropiaExcluida, "ProvinciaPropiaExcluida");
+  nombra(PosicionConcursos::DistritoPropioExcluido, "DistritoPropioExcluido");
+
+  anade(c, camposLiterales());
+  anade(c, camposModosNuevos());
+  return c;
+}
+
+// The older Concursos: what the upgrades add is missing, and the five user modes of
+// the time close the table.
+std::vector<FieldDef> concursosAntiguo() {
+  std::vector<FieldDef> c = concursosActual();
+  quita(c, camposLiterales());
+  quita(c, camposModosNuevos());
+  for (const QString& nombre : camposModosAntiguos()) c.push_back(texto(nombre, 2, true));
+  return c;
+}
+
+std::vector<FieldDef> listaEspeciales(DisenoConcursos diseno) {
+  std::vector<FieldDef> c{numeroOrden(),
+                          texto(QStringLiteral("Estacion"), 15),
+                          texto(QStringLiteral("Prefijo"), 10),
+                          texto(QStringLiteral("Distrito"), 10),
+                          texto(QStringLiteral("Provincia"), 10),
+                          entero16(QStringLiteral("Puntos"))};
+  switch (diseno) {
+    case DisenoConcursos::Antiguo:
+      break;
+    case DisenoConcursos::Actual:
+      anade(c, camposEspecialesNuevos());
+      break;
+  }
+  return c;
+}
+
+std::vector<FieldDef> resumenCabrillo() {
+  std::vector<FieldDef> c{
+      numeroOrden(),
+      texto(QStringLiteral("Concurso"), 50),
+      texto(QStringLiteral("Categoria"), 50),
+      texto(QStringLiteral("Overlay"), 30),
+      texto(QStringLiteral("Banda"), 30),
+      texto(QStringLiteral("Potencia"), 30),
+      texto(QStringLiteral("Modo"), 30),
+      textoConDefecto(QStringLiteral("Asistido"), 20, QStringLiteral("NON-ASSISTED")),
+      textoConDefecto(QStringLiteral("Estacion"), 20, QStringLiteral("FIXED")),
+      textoConDefecto(QStringLiteral("Time"), 20, QStringLiteral("24-HOURS")),
+      textoConDefecto(QStringLiteral("Tx"), 20, QStringLiteral("ONE"))};
+  for (const char* nombre :
+       {"RstEnv", "NumeralEnv", "LetrasEnv", "RstRec", "NumeralRec", "LetrasRec"}) {
+    c.push_back(siNo(QString::fromLatin1(nombre)));
+  }
+  for (const char* nombre :
+       {"MiIndicativo", "MiRst", "MiNumero", "MisLetras", "SuIndicativo", "SuRst", "SuNumero",
+        "SusLetras", "MiLocator", "SuLocator", "LocatorEnv", "LocatorRec"}) {
+    c.push_back(entero16(QString::fromLatin1(nombre)));
+  }
+  for (int n = 1; n <= 3; ++n)
+    c.push_back(texto(QStringLiteral("OffTimeInicio%1").arg(n), 20, true));
+  for (int n = 1; n <= 3; ++n)
+    c.push_back(texto(QStringLiteral("OffTimeFinal%1").arg(n), 20, true));
+  return c;
+}
+
+std::vector<FieldDef> banda(DisenoLibro diseno) {
+  std::vector<FieldDef> c{texto(QStringLiteral("Banda"), 10)};
+  const int modos = diseno == DisenoLibro::Nuevo ? 5 : 4;
+  for (int n = 1; n <= modos; ++n)
+    c.push_back(texto(QStringLiteral("ModoUsuario%1").arg(n), 10, true));
+  return c;
+}
+
+}  // namespace
+
+std::vector<FieldDef> camposConcursos(DisenoConcursos diseno) {
+  switch (diseno) {
+    case DisenoConcursos::Antiguo:
+      return concursosAntiguo();
+    case DisenoConcursos::Actual:
+      return concursosActual();
+  }
+  return {};
+}
+
+std::vector<DefinicionTabla> tablasConcursos(DisenoConcursos diseno) {
+  const auto lista = [](const char* tabla, FieldDef campo) {
+    return DefinicionTabla{QString::fromLatin1(tabla), {numeroOrden(), std::move(campo)}};
+  };
+  return {
+      {QStringLiteral("Concursos"), camposConcursos(diseno)},
+      {QStringLiteral("ControlConcursos"),
+       {entero32(QStringLiteral("UltimoConcurso")), entero32(QStringLiteral("ConcursoActivo"))}},
+      {QStringLiteral("ListaEspeciales"), listaEspeciales(diseno)},
+      lista("ListaPrefijos", texto(QStringLiteral("Prefijo"), 10)),
+      lista("ListaCq", entero16(QStringLiteral("CqExcluido"))),
+      lista("ListaPaises", texto(QStringLiteral("DxccExcluido"), 10)),
+      {QStringLiteral("ListaDistritos"),
+       {numeroOrden(), texto(QStringLiteral("CodigoDistrito"), 10),
+        siNo(QStringLiteral("DistritoExcluido"))}},
+      {QStringLiteral("ListaProv"),
+       {numeroOrden(), texto(QStringLiteral("CodigoProv"), 10),
+        siNo(QStringLiteral("ProvExcluida"))}},
+      {QStringLiteral("ResumenCabrillo"), resumenCabrillo()},
+      {QStringLiteral("ConfiguracionCw"),
+       {numeroOrden(), entero16(QStringLiteral("VelocidadCw")),
+        texto(QStringLiteral("MensajeCq"), 50, true)}},
+  };
+}
+
+std::vector<DefinicionTabla> tablasLibro(DisenoLibro diseno) {
+  return {
+      {QStringLiteral("EstacionBase"),
+       {texto(QStringLiteral("Indicativo"), 15, true), texto(QStringLiteral("QraLocator"), 8, true),
+        texto(QStringLiteral("Provincia"), 30, true),
+        texto(QStringLiteral("CodigoMunicipio"), 10, true)}},
+      {QStringLiteral("Banda"), banda(diseno)},
+  };
+}
+
+std::vector<DefinicionTabla> tablasRegistro() {
+  return {{QStringLiteral("LibroActual"), {texto(QStringLiteral("LibroActual"), 50, true)}}};
+}
+
+std::vector<FieldDef> camposDe(const std::vector<DefinicionTabla>& tablas, const QString& tabla) {
+  const auto encontrada = std::find_if(tablas.begin(), tablas.end(),
+                                       [&](const DefinicionTabla& t) { return t.Nombre == tabla; });
+  if (encontrada == tablas.end()) {
+    throw std::invalid_argument("tabla desconocida en el catálogo: " + tabla.toStdString());
+  }
+  return encontrada->Campos;
+}
+
+}  // namespace zelandra::database

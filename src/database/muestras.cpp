@@ -1,0 +1,91 @@
+#include "database/muestras.h"
+
+#include "database/engine_error.h"
+#include "database/localiza_ficheros.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace zelandra::database {
+
+namespace {
+
+// Any answer but "not found" means something of that name is in the folder already.
+void compruebaQueNoExiste(Engine& motor, const QString& fichero) {
+  try {
+    motor.OpenDatabase(fichero);
+  } catch (const EngineError& error) {
+    if (error.code() == ErrorCode::FileNotFound) return;
+  }
+  throw EngineError(ErrorCode::EngineFailure,
+                    QStringLiteral("Ya existe el archivo '%1' en la carpeta de destino y no se "
+                                   "sobrescribe. Elija una carpeta sin bases de datos de Tesmora.")
+                        .arg(fichero));
+}
+
+void creaBase(Engine& motor, const QString& fichero, const std::vector<DefinicionTabla>& tablas,
+              const std::function<void(Database&)>& rellena) {
+  std::unique_ptr<Database> base = motor.CreateDatabase(fichero);
+  // One transaction per file: a file is either complete or without tables, and
+  // SQLite writes it once instead of once per table.
+  Transaction transaccion(*base);
+  for (const DefinicionTabla& tabla : tablas) base->CreateTable(tabla.Nombre, tabla.Campos);
+  rellena(*base);
+  transaccion.commit();
+  base->Close();
+}
+
+void anadeFila(Database& base, const QString& tabla,
+               const std::vector<std::pair<QString, Value>>& valores) {
+  std::unique_ptr<Recordset> filas = base.OpenRecordset(tabla);
+  filas->AddNew();
+  for (const auto& [campo, valor] : valores) filas->SetValue(campo, valor);
+  filas->Update();
+  filas->Close();
+}
+
+}  // namespace
+
+FicherosMuestra ficherosMuestra(const OpcionesMuestra& opciones) {
+  if (opciones.Libro.isEmpty()) {
+    return {LibrosGuardia, FicheroConcursosPorDefecto, FicheroLibroPorDefecto};
+  }
+  return {LibrosGuardia, QStringLiteral("ConcursosDe") + opciones.Libro + QStringLiteral(".Mdb"),
+          QStringLiteral("LibroDe") + opciones.Libro + QStringLiteral(".Mdb")};
+}
+
+FicherosMuestra creaMuestra(Engine& motor, const OpcionesMuestra& opciones) {
+  if (!opciones.Libro.isEmpty() && !nombreLibroSeguro(opciones.Libro)) {
+    throw invalidBookName(opciones.Libro);
+  }
+  const FicherosMuestra ficheros = ficherosMuestra(opciones);
+  for (const QString& fichero :
+       {ficheros.Registro, ficheros.FicheroConcursos, ficheros.FicheroLibro}) {
+    compruebaQueNoExiste(motor, fichero);
+  }
+
+  creaBase(motor, ficheros.Registro, tablasRegistro(), [&](Database& base) {
+    if (!opciones.Libro.isEmpty()) {
+      anadeFila(base, QStringLiteral("LibroActual"),
+                {{QStringLiteral("LibroActual"), opciones.Libro}});
+    }
+  });
+  creaBase(motor, ficheros.FicheroConcursos, tablasConcursos(opciones.concursos),
+           [&](Database& base) {
+             const Value ultimo = std::int32_t{opciones.UltimoConcurso};
+             anadeFila(base, QStringLiteral("ControlConcursos"),
+                       {{QStringLiteral("UltimoConcurso"), ultimo},
+                        {QStringLiteral("ConcursoActivo"), ultimo}});
+           });
+  creaBase(motor, ficheros.FicheroLibro, tablasLibro(opciones.libro), [&](Database& base) {
+    if (!opciones.estacionBase) return;
+    anadeFila(base, QStringLiteral("EstacionBase"),
+              {{QStringLiteral("Indicativo"), opciones.Indicativo},
+               {QStringLiteral("QraLocator"), opciones.Locator},
+               {QStringLiteral("Provincia"), opciones.Provincia},
+               {QStringLiteral("CodigoMunicipio"), opciones.Municipio}});
+  });
+  return ficheros;
+}
+
+}  // namespace zelandra::database

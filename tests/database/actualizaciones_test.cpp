@@ -1,0 +1,332 @@
+#include "database/actualizaciones.h"
+#include "database/catalogo_tablas.h"
+#include "database/engine_error.h"
+#include "database/muestras.h"
+#include "support/bases_prueba.h"
+#include "support/motor_con_fallos.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zelandra::database {
+namespace {
+
+using testing::BasesPrueba;
+using testing::describeCampos;
+using testing::Motor;
+using testing::MotorConFallos;
+
+const QString Concursos = QStringLiteral("Concursos");
+const QString ListaEspeciales = QStringLiteral("ListaEspeciales");
+
+// The fields as the upgrades must leave them, written out here rather than taken
+// from the code under test.
+FieldDef texto(const char* nombre, int tamano) {
+  FieldDef campo;
+  campo.Name = QString::fromLatin1(nombre);
+  campo.Type = FieldType::Text;
+  campo.Size = tamano;
+  campo.AllowZeroLength = true;
+  return campo;
+}
+
+FieldDef siNo(const char* nombre) {
+  FieldDef campo;
+  campo.Name = QString::fromLatin1(nombre);
+  campo.Type = FieldType::YesNo;
+  return campo;
+}
+
+std::vector<FieldDef> modosNuevos() {
+  return {texto("ModoNuevoUser5", 2), texto("ModoNuevoUser6", 2), texto("ModoNuevoUser7", 2),
+          texto("ModoNuevoUser8", 2), texto("ModoNuevoUser9", 2), texto("ModoNuevoUser10", 2)};
+}
+
+std::vector<FieldDef> desde(const std::vector<FieldDef>& campos, std::size_t posicion) {
+  return {campos.begin() + static_cast<std::ptrdiff_t>(std::min(posicion, campos.size())),
+          campos.end()};
+}
+
+std::vector<FieldDef> hasta(const std::vector<FieldDef>& campos, std::size_t posicion) {
+  return {campos.begin(),
+          campos.begin() + static_cast<std::ptrdiff_t>(std::min(posicion, campos.size()))};
+}
+
+OpcionesMuestra muestra(DisenoConcursos concursos, DisenoLibro libro) {
+  OpcionesMuestra opciones;
+  opciones.concursos = concursos;
+  opciones.libro = libro;
+  return opciones;
+}
+
+// The upgrades in the order of the start-up; true when the user-mode upgrade ran.
+bool arranca(Engine& motor, const FicherosMuestra& ficheros) {
+  ActualizaEspecialesBanda(motor, ficheros.FicheroConcursos);
+  ActualizaEspecialesPuntosRef(motor, ficheros.FicheroConcursos);
+  ActualizaConcursosLiterales(motor, ficheros.FicheroConcursos);
+  if (!CompruebaModosUsuario(motor, ficheros.FicheroLibro)) return false;
+  ActualizaConcursosModos(motor, ficheros.FicheroConcursos);
+  return true;
+}
+
+class ActualizacionesTest : public ::testing::TestWithParam<Motor> {};
+
+TEST_P(ActualizacionesTest, BaseAntiguaQuedaAlDiaEnUnArranque) {
+  BasesPrueba bases(GetParam(), muestra(DisenoConcursos::Antiguo, DisenoLibro::Nuevo));
+  const QString fichero = bases.ficheros().FicheroConcursos;
+  const std::vector<FieldDef> especialesAntes = bases.campos(fichero, ListaEspeciales);
+  const std::vector<FieldDef> concursosAntes = bases.campos(fichero, Concursos);
+  ASSERT_EQ(concursosAntes.size(), 129u);
+  {
+    // Rows stored before the upgrade keep their values.
+    std::unique_ptr<Database> base = bases.abre(fichero);
+    std::unique_ptr<Recordset> especiales = base->OpenRecordset(ListaEspeciales);
+    especiales->AddNew();
+    especiales->SetValue(QStringLiteral("NumeroOrden"), "7");
+    especiales->SetValue(QStringLiteral("Estacion"), "EH7KZU");
+    especiales->Update();
+    std::unique_ptr<Recordset> concursos = base->OpenRecordset(Concursos);
+    concursos->AddNew();
+    concursos->SetValue(0, "7");
+    concursos->SetValue(1, "OTRO");
+    concursos->SetValue(QStringLiteral("ModoUser8"), "X");
+    concursos->Update();
+  }
+
+  EXPECT_TRUE(arranca(bases.motor(), bases.ficheros()));
+
+  std::vector<FieldDef> especialesEsperados = especialesAntes;
+  especialesEsperados.push_back(texto("Banda", 6));
+  especialesEsperados.push_back(texto("PuntosRef", 6));
+  EXPECT_EQ(describeCampos(bases.campos(fichero, ListaEspeciales)),
+            describeCampos(especialesEsperados));
+
+  const std::vector<FieldDef> concursos = bases.campos(fichero, Concursos);
+  std::vector<FieldDef> concursosEsperados = hasta(concursosAntes, 124);
+  concursosEsperados.push_back(siNo("LiteralFijo"));
+  concursosEsperados.push_back(siNo("LiteralVariable"));
+  for (const FieldDef& campo : modosNuevos()) concursosEsperados.push_back(campo);
+  EXPECT_EQ(describeCampos(concursos), describeCampos(concursosEsperados));
+  EXPECT_EQ(concursos, concursosEsperados);
+
+  std::unique_ptr<Database> base = bases.abre(fichero);
+  std::unique_ptr<Recordset> especiales = base->OpenRecordset(ListaEspeciales);
+  ASSERT_FALSE(especiales->Eof());
+  EXPECT_EQ(especiales->GetValue(QStringLiteral("Estacion")), Value("EH7KZU"));
+  EXPECT_TRUE(especiales->GetValue(QStringLiteral("Banda")).isNull());
+  std::unique_ptr<Recordset> filas = base->OpenRecordset(Concursos);
+  ASSERT_FALSE(filas->Eof());
+  EXPECT_EQ(filas->GetValue(1), Value("OTRO"));
+  EXPECT_TRUE(filas->GetValue(QStringLiteral("ModoNuevoUser5")).isNull());
+}
+
+// A start on a database already up to date, or a second start, changes nothing.
+TEST_P(ActualizacionesTest, BaseAlDiaNoCambia) {
+  for (const DisenoConcursos diseno : {DisenoConcursos::Antiguo, DisenoConcursos::Actual}) {
+    SCOPED_TRACE(diseno == DisenoConcursos::Antiguo ? "segundo arranque" : "base actual");
+    BasesPrueba bases(GetParam(), muestra(diseno, DisenoLibro::Nuevo));
+    const QString fichero = bases.ficheros().FicheroConcursos;
+    if (diseno == DisenoConcursos::Antiguo) arranca(bases.motor(), bases.ficheros());
+    const std::vector<FieldDef> especiales = bases.campos(fichero, ListaEspeciales);
+    const std::vector<FieldDef> concursos = bases.campos(fichero, Concursos);
+
+    EXPECT_TRUE(arranca(bases.motor(), bases.ficheros()));
+
+    EXPECT_EQ(describeCampos(bases.campos(fichero, ListaEspeciales)), describeCampos(especiales));
+    EXPECT_EQ(describeCampos(bases.campos(fichero, Concursos)), describeCampos(concursos));
+  }
+}
+
+TEST_P(ActualizacionesTest, LibroAntiguoDejaLosModosDeConcursos) {
+  BasesPrueba bases(GetParam(), muestra(DisenoConcursos::Antiguo, DisenoLibro::Antiguo));
+  const QString fichero = bases.ficheros().FicheroConcursos;
+  const std::vector<FieldDef> antes = bases.campos(fichero, Concursos);
+
+  EXPECT_FALSE(arranca(bases.motor(), bases.ficheros()));
+
+  std::vector<FieldDef> esperados = antes;
+  esperados.push_back(siNo("LiteralFijo"));
+  esperados.push_back(siNo("LiteralVariable"));
+  const std::vector<FieldDef> despues = bases.campos(fichero, Concursos);
+  EXPECT_EQ(describeCampos(despues), describeCampos(esperados));
+  EXPECT_EQ(describeCampos(desde(despues, 124)),
+            describeCampos({texto("ModoUser6", 2), texto("ModoUser7", 2), texto("ModoUser8", 2),
+                            texto("ModoUser9", 2), texto("ModoUser10", 2), siNo("LiteralFijo"),
+                            siNo("LiteralVariable")}));
+}
+
+TEST_P(ActualizacionesTest, CompruebaModosUsuarioMiraLaTablaBanda) {
+  for (const DisenoLibro diseno : {DisenoLibro::Antiguo, DisenoLibro::Nuevo}) {
+    BasesPrueba bases(GetParam(), muestra(DisenoConcursos::Actual, diseno));
+    EXPECT_EQ(CompruebaModosUsuario(bases.motor(), bases.ficheros().FicheroLibro),
+              diseno == DisenoLibro::Nuevo);
+  }
+  // The name must match exactly: another letter case is another field.
+  BasesPrueba bases(GetParam(), muestra(DisenoConcursos::Actual, DisenoLibro::Antiguo));
+  bases.abre(bases.ficheros().FicheroLibro)
+      ->AppendField(QStringLiteral("Banda"), texto("modousuario5", 10));
+  EXPECT_FALSE(CompruebaModosUsuario(bases.motor(), bases.ficheros().FicheroLibro));
+}
+
+// The groups of an upgrade that stopped half-way, and what the next start leaves.
+struct CasoIncompleto {
+  const char* caso;
+  std::function<void(Database&)> prepara;  // on the older layout, ModoUser6..10 at 124..128
+  void (*rutina)(Engine&, const QString&);
+  std::vector<const char*> finEsperado;  // names from position 124 on
+};
+
+void borra(Database& base, std::initializer_list<const char*> nombres) {
+  for (const char* nombre : nombres) base.DeleteField(Concursos, QString::fromLatin1(nombre));
+}
+
+void anade(Database& base, const std::vector<FieldDef>& campos) {
+  for (const FieldDef& campo : campos) base.AppendField(Concursos, campo);
+}
+
+const std::vector<CasoIncompleto>& casosIncompletos() {
+  static const std::vector<CasoIncompleto> casos{
+      {"solo ModoUser7 y ModoUser9",
+       [](Database& base) {
+         borra(base, {"ModoUser6", "ModoUser8", "ModoUser10"});
+       },
+       ActualizaConcursosModos,
+       {"ModoNuevoUser5", "ModoNuevoUser6", "ModoNuevoUser7", "ModoNuevoUser8", "ModoNuevoUser9",
+        "ModoNuevoUser10"}},
+      {"sin ninguno de los modos antiguos",
+       [](Database& base) {
+         borra(base, {"ModoUser6", "ModoUser7", "ModoUser8", "ModoUser9", "ModoUser10"});
+       },
+       ActualizaConcursosModos,
+       {"ModoNuevoUser5", "ModoNuevoUser6", "ModoNuevoUser7", "ModoNuevoUser8", "ModoNuevoUser9",
+        "ModoNuevoUser10"}},
+      {"LiteralFijo sin LiteralVariable",
+       [](Database& base) { anade(base, {siNo("LiteralFijo")}); },
+       ActualizaConcursosLiterales,
+       {"ModoUser6", "ModoUser7", "ModoUser8", "ModoUser9", "ModoUser10", "LiteralFijo",
+        "LiteralVariable"}},
+      {"modos nuevos a medias",
+       [](Database& base) {
+         borra(base, {"ModoUser6", "ModoUser7", "ModoUser8", "ModoUser9", "ModoUser10"});
+         anade(base, {texto("ModoNuevoUser5", 2), texto("ModoNuevoUser6", 2)});
+       },
+       ActualizaConcursosModos,
+       {"ModoNuevoUser5", "ModoNuevoUser6", "ModoNuevoUser7", "ModoNuevoUser8", "ModoNuevoUser9",
+        "ModoNuevoUser10"}},
+      // Once the marker is there nothing is deleted, not even an old mode left over.
+      {"marca presente con un modo antiguo",
+       [](Database& base) {
+         borra(base, {"ModoUser6", "ModoUser7", "ModoUser9", "ModoUser10"});
+         anade(base, {texto("ModoNuevoUser5", 2)});
+       },
+       ActualizaConcursosModos,
+       {"ModoUser8", "ModoNuevoUser5", "ModoNuevoUser6", "ModoNuevoUser7", "ModoNuevoUser8",
+        "ModoNuevoUser9", "ModoNuevoUser10"}},
+      {"marca presente y grupo completo",
+       [](Database& base) {
+         borra(base, {"ModoUser6", "ModoUser7", "ModoUser8", "ModoUser9", "ModoUser10"});
+         anade(base, modosNuevos());
+       },
+       ActualizaConcursosModos,
+       {}},
+  };
+  return casos;
+}
+
+TEST_P(ActualizacionesTest, GrupoIncompletoSeCompleta) {
+  for (const CasoIncompleto& caso : casosIncompletos()) {
+    SCOPED_TRACE(caso.caso);
+    BasesPrueba bases(GetParam(), muestra(DisenoConcursos::Antiguo, DisenoLibro::Nuevo));
+    const QString fichero = bases.ficheros().FicheroConcursos;
+    caso.prepara(*bases.abre(fichero));
+    const std::vector<FieldDef> antes = bases.campos(fichero, Concursos);
+
+    caso.rutina(bases.motor(), fichero);
+
+    const std::vector<FieldDef> despues = bases.campos(fichero, Concursos);
+    EXPECT_EQ(describeCampos(hasta(despues, 124)), describeCampos(hasta(antes, 124)));
+    std::vector<std::string> fin;
+    for (const FieldDef& campo : desde(despues, 124)) fin.push_back(campo.Name.toStdString());
+    if (caso.finEsperado.empty()) {
+      EXPECT_EQ(describeCampos(despues), describeCampos(antes))
+          << "sin nada que hacer, nada cambia";
+    } else {
+      EXPECT_EQ(fin, std::vector<std::string>(caso.finEsperado.begin(), caso.finEsperado.end()));
+    }
+  }
+}
+
+// A failure at any write of a routine leaves its table as it was, and the next start
+// does the whole upgrade.
+TEST_P(ActualizacionesTest, FalloAMitadDejaLaTablaComoEstaba) {
+  struct Rutina {
+    const char* nombre;
+    void (*rutina)(Engine&, const QString&);
+    QString tabla;
+  };
+  const Rutina rutinas[] = {
+      {"ActualizaEspecialesBanda", ActualizaEspecialesBanda, ListaEspeciales},
+      {"ActualizaEspecialesPuntosRef", ActualizaEspecialesPuntosRef, ListaEspeciales},
+      {"ActualizaConcursosLiterales", ActualizaConcursosLiterales, Concursos},
+      {"ActualizaConcursosModos", ActualizaConcursosModos, Concursos},
+  };
+  const OpcionesMuestra antigua = muestra(DisenoConcursos::Antiguo, DisenoLibro::Nuevo);
+  for (const Rutina& r : rutinas) {
+    SCOPED_TRACE(r.nombre);
+    BasesPrueba limpia(GetParam(), antigua);
+    r.rutina(limpia.motor(), limpia.ficheros().FicheroConcursos);
+    const std::vector<std::string> completa =
+        describeCampos(limpia.campos(limpia.ficheros().FicheroConcursos, r.tabla));
+
+    // Each failed attempt must leave the table as it was, so one database serves
+    // for every k: fail at the first write, then the second, ... until the routine
+    // gets through, which is the next start doing the whole upgrade.
+    BasesPrueba bases(GetParam(), antigua);
+    const QString fichero = bases.ficheros().FicheroConcursos;
+    const std::vector<std::string> antes = describeCampos(bases.campos(fichero, r.tabla));
+    long k = 1;
+    for (;; ++k) {
+      MotorConFallos motor(bases.motor());
+      motor.fallaEn(k);
+      try {
+        r.rutina(motor, fichero);
+        break;
+      } catch (const EngineError&) {
+        ASSERT_EQ(describeCampos(bases.campos(fichero, r.tabla)), antes)
+            << "fallo en la escritura " << k << " de " << motor.registro().join(u',').toStdString();
+      }
+    }
+    EXPECT_GT(k, 1) << "ninguna escritura falló";
+    EXPECT_EQ(describeCampos(bases.campos(fichero, r.tabla)), completa);
+  }
+}
+
+// No routine hides an engine error: a missing database or table reaches the caller.
+TEST_P(ActualizacionesTest, ErroresDelMotorPasan) {
+  BasesPrueba vacia(GetParam());
+  for (const auto rutina : {ActualizaEspecialesBanda, ActualizaEspecialesPuntosRef,
+                            ActualizaConcursosLiterales, ActualizaConcursosModos}) {
+    try {
+      rutina(vacia.motor(), QStringLiteral("Concurso.Mdb"));
+      ADD_FAILURE() << "sin base de concursos no hubo error";
+    } catch (const EngineError& error) {
+      EXPECT_EQ(error.code(), ErrorCode::FileNotFound);
+    }
+  }
+  EXPECT_THROW(CompruebaModosUsuario(vacia.motor(), QStringLiteral("RadioLog.Mdb")), EngineError);
+
+  vacia.motor().CreateDatabase(QStringLiteral("Concurso.Mdb"));
+  try {
+    ActualizaConcursosLiterales(vacia.motor(), QStringLiteral("Concurso.Mdb"));
+    ADD_FAILURE() << "sin tabla Concursos no hubo error";
+  } catch (const EngineError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::TableNotFound);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ActualizacionesTest, ::testing::ValuesIn(testing::motores()),
+                         testing::nombreMotor);
+
+}  // namespace
+}  // namespace zelandra::database

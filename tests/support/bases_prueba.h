@@ -1,0 +1,68 @@
+#pragma once
+
+#include "carpeta_temporal.h"
+#include "database/engine.h"
+#include "database/memory_engine.h"
+#include "database/muestras.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelandra::testing {
+
+// The engines every database test runs on.
+enum class Motor { Memoria, Sqlite };
+
+// Both engines, for INSTANTIATE_TEST_SUITE_P(..., ValuesIn(motores()), nombreMotor).
+std::vector<Motor> motores();
+std::string nombreMotor(const ::testing::TestParamInfo<Motor>& info);
+void PrintTo(Motor motor, std::ostream* salida);
+
+// A working folder of databases for one test: an in-memory folder, or a temporary
+// folder of SQLite files removed afterwards. Optionally filled with a sample set
+// of the three databases, in one call.
+class BasesPrueba {
+ public:
+  explicit BasesPrueba(Motor tipo);
+  BasesPrueba(Motor tipo, const database::OpcionesMuestra& opciones);
+
+  Motor tipo() const { return tipo_; }
+  database::Engine& motor() { return *motor_; }
+
+  // The sample's file names (the default ones when no sample was made).
+  const database::FicherosMuestra& ficheros() const { return ficheros_; }
+
+  // The folder on disk (SQLite only; empty for the in-memory engine).
+  QString ruta() const;
+
+  // The in-memory folder (in-memory engine only; null for SQLite).
+  std::shared_ptr<database::MemoryFolder> carpetaMemoria() const { return memoria_; }
+
+  // A fresh engine on the same folder, as a second program (or the next start) sees it.
+  std::unique_ptr<database::Engine> otroMotor() const;
+
+  // Shortcuts over motor().
+  std::unique_ptr<database::Database> abre(const QString& fichero);
+  std::vector<database::FieldDef> campos(const QString& fichero, const QString& tabla);
+  std::vector<std::string> nombresCampos(const QString& fichero, const QString& tabla);
+
+ private:
+  Motor tipo_;
+  std::optional<CarpetaTemporal> carpeta_;
+  std::shared_ptr<database::MemoryFolder> memoria_;
+  std::unique_ptr<database::Engine> motor_;
+  database::FicherosMuestra ficheros_;
+};
+
+// Readable forms for test messages: "Banda Text(6) vacio", "LiteralFijo YesNo",
+// "Puntos Integer16 =16:0", "Nota Text(5) requerido".
+std::string describeCampo(const database::FieldDef& campo);
+std::vector<std::string> describeCampos(const std::vector<database::FieldDef>& campos);
+
+}  // namespace zelandra::testing
