@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace zelandra {
 
 // How a click on "Aceptar y CONFIGURAR" ended, when it ended without an engine error.
@@ -99,6 +101,31 @@ class Ventana {
  private:
   QString& caja(Caja caja);
   void BorraLista(const QString& tabla);
+
+  // The accept flow's transaction on BaseConcursos: begun right before its first
+  // write (the first deletion, or the numbering when nothing is replaced) and
+  // committed once ControlConcursos is stored. On a failure deshaceAceptar lets go
+  // of the open recordsets, then rolls the transaction back.
+  void empiezaTransaccion();
+  void deshaceAceptar() noexcept;
+
+  // DatosConcurso entry 0 as the number that NumeroOrden is compared with; an
+  // entry that is not a whole number is an engine error (typeConversion).
+  database::Value numeroOrden() const;
+
+  // The Yes/No field of an exclusion list that marks the participant's own entry:
+  // set only when position `interruptor` of the stored new Concursos row is True,
+  // to whether the entry equals the text of the box `comparada`.
+  struct MarcaExclusion {
+    QString campo;
+    int interruptor;
+    Caja comparada;
+  };
+  // The one procedure behind the five exclusion-list writers: opens `tabla`, adds
+  // one row per entry of `fuente` with NumeroOrden and `campo`, sets the mark when
+  // there is one, closes the table.
+  void GrabaExclusiones(const QString& tabla, const ListaOculta& fuente, const QString& campo,
+                        const std::optional<MarcaExclusion>& marca);
 
   database::Engine& motor_;
   Mensajes& mensajes_;

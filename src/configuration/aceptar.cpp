@@ -1,0 +1,161 @@
+#include <cstdint>
+#include <limits>
+
+#include "configuration/ventana.h"
+#include "database/engine_error.h"
+
+namespace zelandra {
+
+namespace {
+
+Mensaje aviso(const QString& texto) {
+  return Mensaje{texto, Botones::Aceptar, Icono::Ninguno, Respuesta::Aceptar, {}};
+}
+
+// The number of the new contest: the last one given out plus one. An empty table
+// or an empty field would otherwise surface as an obscure conversion failure.
+QString siguienteNumero(database::Recordset& control) {
+  if (control.Eof()) {
+    throw database::EngineError(
+        database::ErrorCode::NoCurrentRow,
+        QStringLiteral(
+            "La tabla ControlConcursos no tiene ninguna fila: no se puede numerar el "
+            "concurso nuevo. Configure algún concurso desde Tesmora y vuelva a intentarlo."));
+  }
+  const database::Value ultimo = control.GetValue(QStringLiteral("UltimoConcurso"));
+  std::int64_t numero = 0;
+  if (ultimo.isEmpty() || !ultimo.toWholeNumber(numero) ||
+      numero >= std::numeric_limits<std::int32_t>::max()) {
+    throw database::EngineError(
+        database::ErrorCode::TypeConversion,
+        QStringLiteral("El campo UltimoConcurso de la tabla ControlConcursos no tiene un número de "
+                       "concurso válido ('%1'): no se puede numerar el concurso nuevo.")
+            .arg(ultimo.toText()));
+  }
+  return QString::number(numero + 1);
+}
+
+}  // namespace
+
+ResultadoAceptar Ventana::Aceptar_Click() {
+  if (e_.ubicacion == Ubicacion::DistintoDistrito && e_.Distrito.isEmpty()) {
+    mensajes_.muestra(aviso(QStringLiteral("Falta el distrito desde donde se sale)")));
+    e_.foco = Control::Distrito;
+    return ResultadoAceptar::FaltaDistrito;
+  }
+  if (e_.Referencia.isEmpty()) {
+    mensajes_.muestra(aviso(QStringLiteral("Falta SU MATRÍCULA o el control KZU")));
+    e_.foco = Control::Referencia;
+    return ResultadoAceptar::FaltaReferencia;
+  }
+
+  e_.AceptarDisponible = false;
+  e_.CancelarDisponible = false;
+
+  try {
+    const database::Query duplicado{
+        QStringLiteral("Concursos"),
+        {{QStringLiteral("Concurso"), e_.Concurso}, {QStringLiteral("Edicion"), e_.Edicion}}};
+    e_.ConsultaSql = duplicado.text();
+    e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
+
+    if (!e_.TablaConcursos->Eof()) {
+      const Respuesta sustituir = mensajes_.muestra(Mensaje{
+          QStringLiteral(" Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere "
+                         "sustituirlo por esta nueva configuración?"),
+          Botones::SiNo,
+          Icono::Pregunta,
+          Respuesta::Si,
+          {}});
+      if (sustituir != Respuesta::Si) {
+        Cancelar_Click();  // the window closes and the program ends
+        return ResultadoAceptar::NoSustituido;
+      }
+      e_.datos[Entrada::NumeroOrden] =
+          e_.TablaConcursos->GetValue(QStringLiteral("NumeroOrden")).toText();
+      bool Borrado = false;
+      BorraConcursoAnterior(Borrado);
+      if (!Borrado) {
+        e_.TablaConcursos.reset();
+        e_.AceptarDisponible = true;
+        e_.CancelarDisponible = true;
+        return ResultadoAceptar::NoConfirmado;
+      }
+    }
+
+    empiezaTransaccion();
+    e_.TablaControlConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("ControlConcursos"));
+    e_.datos[Entrada::NumeroOrden] = siguienteNumero(*e_.TablaControlConcursos);
+    e_.TablaControlConcursos->Edit();
+
+    e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("Concursos"));
+    e_.TablaConcursos->AddNew();
+
+    GrabaCamposLogicos();
+    GrabaReglasIntercambio();
+    CreaEspeciales();
+
+    e_.datos[Entrada::LocatorConcurso] = e_.Locator;
+    switch (e_.ubicacion) {
+      case Ubicacion::EstacionFija:
+        break;
+      case Ubicacion::MismoDistrito:
+        e_.datos[Entrada::UbicacionFija] = QStringLiteral("NO");
+        e_.datos[Entrada::UbicacionTransportable] = QStringLiteral("SI");
+        e_.datos[Entrada::DistritoSalida] = QStringLiteral("");
+        break;
+      case Ubicacion::DistintoDistrito:
+        e_.datos[Entrada::UbicacionFija] = QStringLiteral("NO");
+        e_.datos[Entrada::UbicacionTransportable] = QStringLiteral("SI");
+        e_.datos[Entrada::DistritoSalida] = e_.Distrito;
+        break;
+    }
+    e_.datos[Entrada::MiReferencia] = e_.Referencia;
+    e_.datos[Entrada::CategoriaConcurso] = e_.Categoria;
+
+    GrabaConcurso();
+    e_.BaseConcursos->CommitTrans();
+  } catch (...) {
+    deshaceAceptar();
+    throw;
+  }
+
+  mensajes_.muestra(aviso(QStringLiteral("El concurso ha sido configurado")));
+  e_.CancelarDisponible = true;
+  return ResultadoAceptar::Configurado;
+}
+
+void Ventana::empiezaTransaccion() {
+  if (!e_.BaseConcursos->InTransaction()) e_.BaseConcursos->BeginTrans();
+}
+
+// The recordsets go first: an engine such as SQLite refuses to roll back while
+// one of its statements is still running.
+void Ventana::deshaceAceptar() noexcept {
+  e_.TablaResumenCabrillo.reset();
+  e_.TablaControlConcursos.reset();
+  e_.TablaConcursos.reset();
+  if (!e_.BaseConcursos) return;
+  try {
+    if (e_.BaseConcursos->InTransaction()) e_.BaseConcursos->Rollback();
+  } catch (...) {
+    // The error that brought us here is the one the user must see. A database
+    // that could not roll back does so when it is closed, so close it now.
+    e_.BaseConcursos.reset();
+  }
+}
+
+database::Value Ventana::numeroOrden() const {
+  std::int64_t numero = 0;
+  if (!database::Value(e_.datos[Entrada::NumeroOrden]).toWholeNumber(numero) ||
+      numero < std::numeric_limits<std::int32_t>::min() ||
+      numero > std::numeric_limits<std::int32_t>::max()) {
+    throw database::EngineError(
+        database::ErrorCode::TypeConversion,
+        QStringLiteral("El número de concurso '%1' no es un número entero válido.")
+            .arg(e_.datos[Entrada::NumeroOrden]));
+  }
+  return database::Value(static_cast<std::int32_t>(numero));
+}
+
+}  // namespace zelandra

@@ -1,0 +1,59 @@
+#include "configuration/ventana.h"
+
+namespace zelandra {
+
+void Ventana::GrabaProvincias() {
+  GrabaExclusiones(QStringLiteral("ListaProv"), e_.Listaprov, QStringLiteral("CodigoProv"),
+                   MarcaExclusion{QStringLiteral("ProvExcluida"), 95, Caja::Referencia});
+}
+
+void Ventana::GrabaDistritos() {
+  GrabaExclusiones(QStringLiteral("ListaDistritos"), e_.ListaDistritos,
+                   QStringLiteral("CodigoDistrito"),
+                   MarcaExclusion{QStringLiteral("DistritoExcluido"), 96, Caja::Distrito});
+}
+
+void Ventana::GrabaPaises() {
+  GrabaExclusiones(QStringLiteral("ListaPaises"), e_.ListaExPaises, QStringLiteral("DxccExcluido"),
+                   std::nullopt);
+}
+
+void Ventana::GrabaZonasCq() {
+  GrabaExclusiones(QStringLiteral("ListaCq"), e_.ListaExZonasCq, QStringLiteral("CqExcluido"),
+                   std::nullopt);
+}
+
+void Ventana::GrabaPrefijos() {
+  GrabaExclusiones(QStringLiteral("ListaPrefijos"), e_.ListaExPrefijos, QStringLiteral("Prefijo"),
+                   std::nullopt);
+}
+
+void Ventana::GrabaExclusiones(const QString& tabla, const ListaOculta& fuente,
+                               const QString& campo, const std::optional<MarcaExclusion>& marca) {
+  // The table is opened before the list is looked at, so a database without it
+  // fails the run even when there is nothing to write.
+  const std::unique_ptr<database::Recordset> filas = e_.BaseConcursos->OpenRecordset(tabla);
+  const int n = fuente.ListCount();
+
+  // The switch is read back from the stored new row, not from TablaConcursos:
+  // after AddNew and Update that recordset does not stand on the new row.
+  bool marcar = false;
+  if (marca && n > 0) {
+    const std::unique_ptr<database::Recordset> nuevo =
+        e_.BaseConcursos->OpenRecordset(database::Query{
+            QStringLiteral("Concursos"), {{QStringLiteral("NumeroOrden"), numeroOrden()}}});
+    const database::Value interruptor = nuevo->GetValue(marca->interruptor);
+    marcar = interruptor.kind() == database::Value::Kind::Boolean && interruptor.toBool();
+  }
+
+  for (int i = 0; i < n; ++i) {
+    filas->AddNew();
+    filas->SetValue(QStringLiteral("NumeroOrden"), e_.datos[Entrada::NumeroOrden]);
+    filas->SetValue(campo, fuente.List(i));
+    if (marcar) filas->SetValue(marca->campo, fuente.List(i) == caja(marca->comparada));
+    filas->Update();
+  }
+  filas->Close();
+}
+
+}  // namespace zelandra

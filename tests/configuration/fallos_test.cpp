@@ -1,0 +1,247 @@
+// A configuration that fails part-way leaves the databases exactly as they were
+// before the click, the earlier configuration included, and the engine's error
+// reaches the caller.
+
+#include <functional>
+#include <ostream>
+
+#include "configuration/configuracion_prueba.h"
+#include "support/motor_con_fallos.h"
+
+namespace zelandra::testing {
+namespace {
+
+using database::Value;
+
+const QString kConfigurado = QStringLiteral("El concurso ha sido configurado");
+
+// ---- every write of the click made to fail in turn
+
+struct Escenario {
+  const char* nombre;
+  bool sustitucion;  // the contest was configured before: Yes to both questions
+};
+
+void PrintTo(const Escenario& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+const Escenario kEscenarios[] = {{"Primera", false}, {"Sustitucion", true}};
+
+// The databases before the run: the samples, and for a replacement an earlier run
+// that configured the contest, with another contest beside it.
+void prepara(BasesPrueba& bases, bool sustitucion) {
+  if (!sustitucion) return;
+  Programa primera(bases.motor());
+  ASSERT_TRUE(primera.ventana.Form_Load());
+  ASSERT_EQ(primera.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+  primera.ventana.Cancelar_Click();
+  siembraConcurso(*bases.abre(bases.ficheros().FicheroConcursos), 40, QStringLiteral("OTRO"),
+                  QStringLiteral("2025"));
+}
+
+struct Ejecucion {
+  std::optional<ResultadoAceptar> resultado;
+  std::optional<database::EngineError> error;
+  QStringList escrituras;  // the writes of the click, the failed one included
+  QString antes;           // the databases right before the click
+  QString despues;
+  QStringList mensajes;
+};
+
+// Start-up and a click through a MotorConFallos whose k-th write of the click
+// fails (0: none). The start-up's own writes (layout upgrades) are not counted.
+Ejecucion ejecuta(Motor motor, bool sustitucion, long k) {
+  Ejecucion r;
+  BasesPrueba bases(motor, {});
+  prepara(bases, sustitucion);
+  MotorConFallos fallos(bases.motor());
+  Programa p(fallos);
+  if (sustitucion) p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+  EXPECT_TRUE(p.ventana.Form_Load());
+  const long inicio = fallos.operaciones();
+  r.antes = contenido(bases);
+  if (k > 0) fallos.fallaEn(inicio + k);
+  try {
+    r.resultado = p.ventana.Aceptar_Click();
+  } catch (const database::EngineError& error) {
+    r.error = error;
+  }
+  r.escrituras = fallos.registro().mid(inicio);
+  r.despues = contenido(bases);
+  r.mensajes = p.mensajes.textos();
+  return r;
+}
+
+class TodasLasEscriturasTest : public ::testing::TestWithParam<Escenario> {};
+
+TEST_P(TodasLasEscriturasTest, CadaFalloDejaLasBasesComoEstaban) {
+  const Escenario& escenario = GetParam();
+  const Ejecucion completa = ejecuta(Motor::Memoria, escenario.sustitucion, 0);
+  ASSERT_EQ(completa.resultado, ResultadoAceptar::Configurado);
+  ASSERT_NE(completa.despues, completa.antes);
+  const long n = completa.escrituras.size();
+  ASSERT_GT(n, 100);
+
+  for (long k = 1; k <= n; ++k) {
+    const QString escritura = completa.escrituras[k - 1];
+    SCOPED_TRACE(QStringLiteral("falla la escritura %1 de %2: %3")
+                     .arg(k)
+                     .arg(n)
+                     .arg(escritura)
+                     .toStdString());
+    const Ejecucion r = ejecuta(Motor::Memoria, escenario.sustitucion, k);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(r.error->code(), database::ErrorCode::Locked);  // the injected error, not another
+    ASSERT_EQ(r.escrituras.size(), k);
+    EXPECT_EQ(r.escrituras.last(), escritura);
+    ASSERT_EQ(r.despues, r.antes);
+    EXPECT_FALSE(r.mensajes.contains(kConfigurado));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memoria, TodasLasEscriturasTest, ::testing::ValuesIn(kEscenarios),
+                         [](const ::testing::TestParamInfo<Escenario>& param) {
+                           return std::string(param.param.nombre);
+                         });
+
+// The same on SQLite files, at the writes where a half-done configuration would
+// hurt most: the first, the earlier configuration's last deletion, the storing of
+// the contest row, of the summary row and of the numbering, and the commit.
+class EscriturasSqliteTest : public ::testing::TestWithParam<Escenario> {};
+
+TEST_P(EscriturasSqliteTest, LosFallosClaveDejanLosFicherosComoEstaban) {
+  if (motores().size() < 2) GTEST_SKIP() << "sin motor SQLite en esta compilación";
+  const Escenario& escenario = GetParam();
+  const Ejecucion completa = ejecuta(Motor::Sqlite, escenario.sustitucion, 0);
+  ASSERT_EQ(completa.resultado, ResultadoAceptar::Configurado);
+  const QStringList& e = completa.escrituras;
+  std::vector<long> claves{1};
+  for (const char* escritura : {"DeleteRows ConfiguracionCw", "Update Concursos",
+                                "Update ResumenCabrillo", "Update ControlConcursos"}) {
+    const long i = e.indexOf(QString::fromLatin1(escritura));
+    if (i >= 0) claves.push_back(i + 1);
+  }
+  claves.push_back(e.size());
+  ASSERT_EQ(claves.size(), escenario.sustitucion ? 6u : 5u);
+  ASSERT_TRUE(e.last().startsWith(QStringLiteral("CommitTrans")));
+
+  for (const long k : claves) {
+    SCOPED_TRACE(QStringLiteral("falla la escritura %1: %2").arg(k).arg(e[k - 1]).toStdString());
+    const Ejecucion r = ejecuta(Motor::Sqlite, escenario.sustitucion, k);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(r.error->code(), database::ErrorCode::Locked);
+    EXPECT_EQ(r.despues, r.antes);
+    EXPECT_FALSE(r.mensajes.contains(kConfigurado));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, EscriturasSqliteTest, ::testing::ValuesIn(kEscenarios),
+                         [](const ::testing::TestParamInfo<Escenario>& param) {
+                           return std::string(param.param.nombre);
+                         });
+
+// ---- databases that make a configuration fail on their own
+
+struct CasoFallo {
+  const char* nombre;
+  std::vector<database::DefinicionTabla> tablas;
+  std::optional<Value> UltimoConcurso;
+  std::function<void(Ventana&)> prepara;
+  const char* enElTexto;  // part of the error's text, or nullptr
+};
+
+void PrintTo(const CasoFallo& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+std::vector<database::DefinicionTabla> sinTabla(const char* tabla) {
+  std::vector<database::DefinicionTabla> tablas =
+      database::tablasConcursos(database::DisenoConcursos::Actual);
+  std::erase_if(
+      tablas, [&](const database::DefinicionTabla& t) { return t.Nombre == QLatin1String(tabla); });
+  return tablas;
+}
+
+// Built when the tests are listed, not at static initialisation: the table
+// catalogue is made of other files' constants.
+std::vector<CasoFallo> casosFallo() {
+  const auto kNada = [](Ventana&) {};
+  const Value kUltimo = std::int32_t{61};
+  return {
+      // A field missing in the middle: the start-up completes only the groups of
+      // fields that it adds itself.
+      {"ConcursosDe131Campos",
+       tablasCambiadas(QStringLiteral("Concursos"),
+                       [](std::vector<database::FieldDef>& c) { c.erase(c.begin() + 60); }),
+       kUltimo, kNada, nullptr},
+      {"ControlConcursosSinFila", database::tablasConcursos(database::DisenoConcursos::Actual),
+       std::nullopt, kNada, "ControlConcursos"},
+      {"UltimoConcursoNulo", database::tablasConcursos(database::DisenoConcursos::Actual), Value(),
+       kNada, "UltimoConcurso"},
+      {"UltimoConcursoNoNumerico",
+       tablasCambiadas(QStringLiteral("ControlConcursos"),
+                       [](std::vector<database::FieldDef>& c) {
+                         for (database::FieldDef& campo : c) {
+                           campo.Type = database::FieldType::Text;
+                           campo.Size = 10;
+                         }
+                       }),
+       Value("sesenta"), kNada, "UltimoConcurso"},
+      {"ResumenSinOffTimeFinal3",
+       tablasCambiadas(QStringLiteral("ResumenCabrillo"),
+                       [](std::vector<database::FieldDef>& c) { c.pop_back(); }),
+       kUltimo, kNada, "OffTimeFinal3"},
+      {"CategoriaMasLargaQueLaDelResumen",
+       database::tablasConcursos(database::DisenoConcursos::Actual), kUltimo,
+       [](Ventana& v) {
+         v.estado().Categoria.clear();
+         v.Teclea(Caja::Categoria, QString(55, QLatin1Char('c')));
+       },
+       "Categoria"},
+      {"SinConfiguracionCw", sinTabla("ConfiguracionCw"), kUltimo, kNada, "ConfiguracionCw"},
+      {"SinListaPaises", sinTabla("ListaPaises"), kUltimo, kNada, "ListaPaises"},
+  };
+}
+
+// Each database holds an earlier configuration of the contest (61), which the
+// user agrees to replace: the failure must not cost it.
+class BasesDefectuosasTest : public ::testing::TestWithParam<std::tuple<Motor, CasoFallo>> {};
+
+TEST_P(BasesDefectuosasTest, ElErrorLlegaYNadaCambia) {
+  const auto& [motor, caso] = GetParam();
+  BasesPrueba bases(motor);
+  creaBases(bases.motor(), caso.tablas, caso.UltimoConcurso);
+  siembraConcurso(*bases.abre(bases.ficheros().FicheroConcursos), 61, QStringLiteral("ZELANDRA"),
+                  QStringLiteral("2025"));
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.ventana.Form_Load());
+  caso.prepara(p.ventana);
+  p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+  ASSERT_EQ(bases.campos(bases.ficheros().FicheroConcursos, QStringLiteral("Concursos")).size(),
+            caso.tablas[0].Campos.size());
+  const QString antes = contenido(bases);
+
+  try {
+    p.ventana.Aceptar_Click();
+    ADD_FAILURE() << "la configuración no falló";
+  } catch (const database::EngineError& error) {
+    EXPECT_FALSE(error.text().isEmpty());
+    if (caso.enElTexto) {
+      EXPECT_TRUE(error.text().contains(QString::fromLatin1(caso.enElTexto)))
+          << error.text().toStdString();
+    }
+  }
+
+  EXPECT_EQ(p.mensajes.mostrados().size(), 2u);
+  EXPECT_FALSE(p.mensajes.textos().contains(kConfigurado));
+  EXPECT_EQ(contenido(bases), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, BasesDefectuosasTest,
+                         ::testing::Combine(::testing::ValuesIn(motores()),
+                                            ::testing::ValuesIn(casosFallo())),
+                         nombreMotorYCaso<CasoFallo>);
+
+}  // namespace
+}  // namespace zelandra::testing

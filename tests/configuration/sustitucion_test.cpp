@@ -1,0 +1,204 @@
+// Configuring the contest again over an earlier configuration of the same name and
+// edition: the two questions, and what a replacement deletes and keeps.
+
+#include "configuration/configuracion_prueba.h"
+#include "support/motor_con_fallos.h"
+
+namespace zelandra::testing {
+namespace {
+
+using database::Value;
+
+constexpr int kAnterior = 62;  // the first run's number
+constexpr int kNuevo = 63;
+constexpr int kOtro = 40;  // another contest in the same database
+
+const char* const kPrimeraPregunta =
+    " Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere sustituirlo por esta "
+    "nueva "
+    "configuración?";
+
+void compruebaPrimeraPregunta(const Mensaje& m) {
+  EXPECT_EQ(m.texto, QString::fromUtf8(kPrimeraPregunta));
+  EXPECT_EQ(m.botones, Botones::SiNo);
+  EXPECT_EQ(m.icono, Icono::Pregunta);
+  EXPECT_EQ(m.porDefecto, Respuesta::Si);
+  EXPECT_TRUE(m.titulo.isEmpty()) << m.titulo.toStdString();
+}
+
+void compruebaConfirmacion(const Mensaje& m) {
+  EXPECT_EQ(m.texto, QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO"));
+  EXPECT_EQ(m.botones, Botones::SiNo);
+  EXPECT_EQ(m.icono, Icono::Stop);
+  EXPECT_EQ(m.porDefecto, Respuesta::No);
+  EXPECT_EQ(m.titulo, QStringLiteral("VERIFICAR BORRADO DE QSO"));
+}
+
+// Every row filed under `numero`, in Concursos and the per-contest tables.
+QString filasDelConcurso(database::Database& base, int numero) {
+  QString texto;
+  QStringList tablas = kTablasDelConcurso;
+  tablas.prepend(QStringLiteral("Concursos"));
+  for (const QString& tabla : tablas) {
+    for (const std::vector<Value>& fila : leeFilas(base, tabla, numero).filas) {
+      texto += tabla + QLatin1Char(':');
+      for (const Value& valor : fila) texto += QLatin1Char(' ') + database::describe(valor);
+      texto += QLatin1Char('\n');
+    }
+  }
+  return texto;
+}
+
+int cuentaFilas(database::Database& base, int numero) {
+  QStringList tablas = kTablasDelConcurso;
+  tablas.prepend(QStringLiteral("Concursos"));
+  int n = 0;
+  for (const QString& tabla : tablas) n += static_cast<int>(leeFilas(base, tabla, numero).size());
+  return n;
+}
+
+// The contest configured once by an earlier run of the program (number 62), the
+// CW settings Tesmora keeps under that number, and another contest (40) beside it.
+class SustitucionTest : public ::testing::TestWithParam<Motor> {
+ protected:
+  SustitucionTest() : bases(GetParam(), {}) {}
+
+  void SetUp() override {
+    Programa primera(bases.motor());
+    ASSERT_TRUE(primera.ventana.Form_Load());
+    ASSERT_EQ(primera.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+    primera.ventana.Cancelar_Click();
+
+    std::unique_ptr<database::Database> base = abre();
+    siembraConcurso(*base, kOtro, QStringLiteral("OTRO"), QStringLiteral("2025"));
+    std::unique_ptr<database::Recordset> cw =
+        base->OpenRecordset(QStringLiteral("ConfiguracionCw"));
+    cw->AddNew();
+    cw->SetValue(QStringLiteral("NumeroOrden"), std::int32_t{kAnterior});
+    cw->Update();
+  }
+
+  std::unique_ptr<database::Database> abre() {
+    return bases.abre(bases.ficheros().FicheroConcursos);
+  }
+
+  BasesPrueba bases;
+};
+
+TEST_P(SustitucionTest, NoALaPreguntaCierraSinTocarNada) {
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.ventana.Form_Load());
+  const QString antes = contenido(bases);
+  p.mensajes.responde({Respuesta::No});
+
+  EXPECT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::NoSustituido);
+
+  ASSERT_EQ(p.mensajes.mostrados().size(), 1u);
+  compruebaPrimeraPregunta(p.mensajes.mostrados()[0]);
+  EXPECT_TRUE(p.e().cerrada);
+  EXPECT_FALSE(p.e().AceptarDisponible);
+  EXPECT_FALSE(p.e().CancelarDisponible);
+  EXPECT_EQ(contenido(bases), antes);
+}
+
+TEST_P(SustitucionTest, SiYNoDejaLaVentanaEsperandoYVuelveAPreguntar) {
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.ventana.Form_Load());
+  const QString antes = contenido(bases);
+
+  for (int clic = 0; clic < 2; ++clic) {
+    SCOPED_TRACE(clic);
+    p.mensajes.olvida();
+    p.mensajes.responde({Respuesta::Si, Respuesta::No});
+
+    EXPECT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::NoConfirmado);
+
+    ASSERT_EQ(p.mensajes.mostrados().size(), 2u);
+    compruebaPrimeraPregunta(p.mensajes.mostrados()[0]);
+    compruebaConfirmacion(p.mensajes.mostrados()[1]);
+    EXPECT_TRUE(p.e().AceptarDisponible);
+    EXPECT_TRUE(p.e().CancelarDisponible);
+    EXPECT_FALSE(p.e().cerrada);
+    EXPECT_FALSE(p.e().BaseConcursos->InTransaction());
+    EXPECT_EQ(contenido(bases), antes);
+  }
+}
+
+TEST_P(SustitucionTest, SiYSiSustituyeBajoUnNumeroNuevo) {
+  const QString otro = filasDelConcurso(*abre(), kOtro);
+  ASSERT_FALSE(otro.isEmpty());
+  ASSERT_EQ(cuentaFilas(*abre(), kAnterior), 5);  // Concursos, 2 special, summary, CW
+
+  MotorConFallos registrado(bases.motor());
+  Programa p(registrado);
+  ASSERT_TRUE(p.ventana.Form_Load());
+  const qsizetype inicio = registrado.registro().size();
+  p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+
+  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+
+  ASSERT_EQ(p.mensajes.mostrados().size(), 3u);
+  compruebaPrimeraPregunta(p.mensajes.mostrados()[0]);
+  compruebaConfirmacion(p.mensajes.mostrados()[1]);
+  EXPECT_EQ(p.mensajes.mostrados()[2].texto, QStringLiteral("El concurso ha sido configurado"));
+  EXPECT_FALSE(p.e().AceptarDisponible);
+  EXPECT_TRUE(p.e().CancelarDisponible);
+
+  // The earlier row goes first, then each table with one deletion, in this order,
+  // before anything of the new configuration is written.
+  const QStringList escrituras = registrado.registro().mid(inicio);
+  QStringList borrados{QStringLiteral("Delete Concursos")};
+  for (const QString& tabla : kTablasDelConcurso)
+    borrados.append(QStringLiteral("DeleteRows ") + tabla);
+  ASSERT_GT(escrituras.size(), borrados.size());
+  EXPECT_EQ(escrituras.mid(0, borrados.size()), borrados);
+  EXPECT_EQ(escrituras.mid(borrados.size()).filter(QStringLiteral("Delete")), QStringList());
+  EXPECT_EQ(escrituras.last(), QStringLiteral("CommitTrans ") + bases.ficheros().FicheroConcursos);
+  EXPECT_EQ(p.e().ConsultaSql,
+            (database::Query{QStringLiteral("ConfiguracionCw"),
+                             {{QStringLiteral("NumeroOrden"), std::int32_t{kAnterior}}}})
+                .text());
+
+  std::unique_ptr<database::Database> base = abre();
+  EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
+  EXPECT_EQ(filasDelConcurso(*base, kOtro), otro);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("ListaEspeciales"), kNuevo).size(), 2u);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("ResumenCabrillo"), kNuevo).size(), 1u);
+  compruebaFila(leeFilas(*base, QStringLiteral("ControlConcursos")), 0,
+                {{QStringLiteral("UltimoConcurso"), std::int32_t{kNuevo}},
+                 {QStringLiteral("ConcursoActivo"), std::int32_t{kNuevo}}});
+}
+
+TEST_P(SustitucionTest, DeDosFilasIgualesSoloBorraLaPrimera) {
+  siembraConcurso(*abre(), 50, QStringLiteral("ZELANDRA"), QStringLiteral("2025"));
+  const QString segunda = filasDelConcurso(*abre(), 50);
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.ventana.Form_Load());
+  p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+
+  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+
+  std::unique_ptr<database::Database> base = abre();
+  EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
+  EXPECT_EQ(filasDelConcurso(*base, 50), segunda);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
+}
+
+// The name and the edition go to the engine as values: a quote in them cannot
+// turn the lookup into one that finds the earlier configuration.
+TEST_P(SustitucionTest, UnaComillaEnElNombreNoCambiaLaBusqueda) {
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.ventana.Form_Load());
+  p.e().Concurso = QStringLiteral("ZELANDRA' OR '1'='1");
+
+  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+
+  EXPECT_EQ(p.mensajes.textos(), QStringList{QStringLiteral("El concurso ha sido configurado")});
+  EXPECT_EQ(cuentaFilas(*abre(), kAnterior), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, SustitucionTest, ::testing::ValuesIn(motores()), nombreMotor);
+
+}  // namespace
+}  // namespace zelandra::testing
