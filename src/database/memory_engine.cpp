@@ -1,14 +1,14 @@
 #include "database/memory_engine.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "database/conversion.h"
 #include "database/engine_error.h"
+#include "database/nombres_fichero.h"
 
 namespace zelandra::database {
 
@@ -38,103 +38,8 @@ struct File {
   std::uint64_t nextRowId = 1;
 };
 
-QString withExtension(const QString& fileName) {
-  return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".mdb") : fileName;
-}
-
 bool sameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-bool knownType(FieldType type) {
-  switch (type) {
-    case FieldType::YesNo:
-    case FieldType::Integer16:
-    case FieldType::Integer32:
-    case FieldType::Double:
-    case FieldType::Text:
-    case FieldType::Memo:
-      return true;
-  }
-  return false;
-}
-
-bool isTextType(FieldType type) {
-  return type == FieldType::Text || type == FieldType::Memo;
-}
-
-bool toYesNo(const Value& value, bool& out) {
-  switch (value.kind()) {
-    case Value::Kind::Null:
-      return false;
-    case Value::Kind::Text: {
-      const QString& text = value.text();
-      if (text == QLatin1String("True") || text == QLatin1String("-1") ||
-          text == QLatin1String("1")) {
-        out = true;
-        return true;
-      }
-      if (text == QLatin1String("False") || text == QLatin1String("0")) {
-        out = false;
-        return true;
-      }
-      return false;
-    }
-    case Value::Kind::Boolean:
-    case Value::Kind::Integer16:
-    case Value::Kind::Integer32:
-    case Value::Kind::Double:
-      out = value.toBool();
-      return true;
-  }
-  return false;
-}
-
-// The value `value` becomes when written into `field`, or the error Jet gives.
-Value convert(const FieldDef& field, const QString& table, const Value& value) {
-  if (value.isNull()) {
-    if (field.Required) throw required(field.Name, table);
-    return {};
-  }
-  switch (field.Type) {
-    case FieldType::Text:
-    case FieldType::Memo: {
-      const QString text = value.toText();
-      if (text.isEmpty() && !field.AllowZeroLength) throw zeroLength(field.Name, table);
-      if (field.Type == FieldType::Text && text.size() > field.Size) {
-        throw fieldTooSmall(field.Name, table, field.Size, text);
-      }
-      return Value(text);
-    }
-    case FieldType::YesNo: {
-      bool yes = false;
-      if (!toYesNo(value, yes)) throw typeConversion(field.Name, table, value.toText());
-      return Value(yes);
-    }
-    case FieldType::Integer16:
-    case FieldType::Integer32:
-    case FieldType::Double: {
-      std::int64_t number = 0;
-      if (value.kind() == Value::Kind::Double && field.Type == FieldType::Double) {
-        return Value(value.toDouble());
-      }
-      if (!value.toWholeNumber(number)) throw typeConversion(field.Name, table, value.toText());
-      if (field.Type == FieldType::Double) return Value(static_cast<double>(number));
-      if (field.Type == FieldType::Integer16) {
-        if (number < std::numeric_limits<std::int16_t>::min() ||
-            number > std::numeric_limits<std::int16_t>::max()) {
-          throw typeConversion(field.Name, table, value.toText());
-        }
-        return Value(static_cast<std::int16_t>(number));
-      }
-      if (number < std::numeric_limits<std::int32_t>::min() ||
-          number > std::numeric_limits<std::int32_t>::max()) {
-        throw typeConversion(field.Name, table, value.toText());
-      }
-      return Value(static_cast<std::int32_t>(number));
-    }
-  }
-  throw typeConversion(field.Name, table, value.toText());
 }
 
 int findField(const StoredTable& table, const QString& field) {
@@ -221,7 +126,7 @@ class Matcher {
         return Value(value.toText());
       case FieldType::YesNo: {
         bool yes = false;
-        if (!toYesNo(value, yes)) throw typeConversion(field.Name, table, value.toText());
+        if (!aSiNo(value, yes)) throw typeConversion(field.Name, table, value.toText());
         return Value(yes);
       }
       case FieldType::Integer16:
@@ -353,7 +258,8 @@ class MemoryRecordset final : public Recordset {
         row.values.reserve(table.fields.size());
         for (const FieldDef& field : table.fields) {
           const Value* set = change(field.Name);
-          row.values.push_back(set ? *set : convert(field, table.name, field.DefaultValue));
+          row.values.push_back(set ? *set
+                                   : convierteParaCampo(field, table.name, field.DefaultValue));
         }
         row.id = connection_->file->nextRowId++;
         table.rows.push_back(std::move(row));
@@ -481,7 +387,7 @@ class MemoryRecordset final : public Recordset {
   void write(const StoredTable& table, int index, const Value& value) {
     if (pending_ == Pending::None) throw updateWithoutEdit(table_);
     const FieldDef& field = table.fields[static_cast<std::size_t>(index)];
-    Value converted = convert(field, table.name, value);
+    Value converted = convierteParaCampo(field, table.name, value);
     for (auto& [name, stored] : changes_) {
       if (name == field.Name) {
         stored = std::move(converted);
@@ -631,7 +537,7 @@ class MemoryDatabase final : public Database {
       throw engineFailure(connection_->name,
                           QStringLiteral("un campo de la tabla '%1' no tiene nombre").arg(table));
     }
-    if (!knownType(field.Type)) {
+    if (!tipoConocido(field.Type)) {
       throw engineFailure(
           connection_->name,
           QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo desconocido (%3)")
@@ -650,7 +556,7 @@ class MemoryDatabase final : public Database {
     } else {
       stored.Size = 0;
     }
-    if (!isTextType(field.Type)) stored.AllowZeroLength = false;
+    if (!esTipoTexto(field.Type)) stored.AllowZeroLength = false;
     return stored;
   }
 
@@ -663,7 +569,7 @@ struct MemoryFolder::Files {
   std::vector<std::shared_ptr<File>> files;
 
   std::shared_ptr<File> find(const QString& fileName) const {
-    const QString wanted = withExtension(fileName);
+    const QString wanted = conExtension(fileName);
     for (const auto& file : files) {
       if (file->name == wanted) return file;
     }
@@ -682,13 +588,13 @@ class MemoryEngine final : public Engine {
 
   std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
     std::shared_ptr<File> file = files_->find(fileName);
-    if (!file) throw fileNotFound(withExtension(fileName));
+    if (!file) throw fileNotFound(conExtension(fileName));
     if (file->locked) throw locked(file->name);
     return open(std::move(file), fileName);
   }
 
   std::unique_ptr<Database> CreateDatabase(const QString& fileName) override {
-    const QString name = withExtension(fileName);
+    const QString name = conExtension(fileName);
     if (fileName.trimmed().isEmpty()) {
       throw engineFailure(fileName, QStringLiteral("falta el nombre del archivo"));
     }
@@ -726,7 +632,7 @@ bool MemoryFolder::exists(const QString& fileName) const {
 
 void MemoryFolder::setLocked(const QString& fileName, bool locked) {
   const std::shared_ptr<File> file = files_->find(fileName);
-  if (!file) throw fileNotFound(withExtension(fileName));
+  if (!file) throw fileNotFound(conExtension(fileName));
   file->locked = locked;
 }
 

@@ -13,8 +13,9 @@ namespace zelandra::database {
 //
 // The folder behaves like a case-sensitive file system: two databases may differ
 // only in case. Names are looked up the way every engine looks up a file name: a
-// name without extension gets ".mdb"; an exact match first, else a case-insensitive
-// one ("concurso.mdb" finds "Concurso.Mdb").
+// name without extension gets ".mdb" as conExtension (nombres_fichero.h) adds it;
+// an exact match first, else a case-insensitive one ("concurso.mdb" finds
+// "Concurso.Mdb").
 class MemoryFolder {
  public:
   MemoryFolder();

@@ -1,6 +1,7 @@
 #include "database/sql_backend.h"
 
 #include <QMetaType>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "database/conversion.h"
 
 namespace zelandra::database {
 
@@ -80,104 +83,6 @@ void SqlConnection::close() {
 
 namespace {
 
-bool isTextType(FieldType type) {
-  return type == FieldType::Text || type == FieldType::Memo;
-}
-
-bool knownType(FieldType type) {
-  switch (type) {
-    case FieldType::YesNo:
-    case FieldType::Integer16:
-    case FieldType::Integer32:
-    case FieldType::Double:
-    case FieldType::Text:
-    case FieldType::Memo:
-      return true;
-  }
-  return false;
-}
-
-// Jet takes these texts, and only these, for a Yes/No field.
-bool toYesNo(const Value& value, bool& out) {
-  switch (value.kind()) {
-    case Value::Kind::Null:
-      return false;
-    case Value::Kind::Text: {
-      const QString& text = value.text();
-      if (text == QLatin1String("True") || text == QLatin1String("-1") ||
-          text == QLatin1String("1")) {
-        out = true;
-        return true;
-      }
-      if (text == QLatin1String("False") || text == QLatin1String("0")) {
-        out = false;
-        return true;
-      }
-      return false;
-    }
-    case Value::Kind::Boolean:
-    case Value::Kind::Integer16:
-    case Value::Kind::Integer32:
-    case Value::Kind::Double:
-      out = value.toBool();
-      return true;
-  }
-  return false;
-}
-
-// `value` (not Null) as the kind `field` holds, or typeConversion.
-Value toFieldType(const FieldDef& field, const QString& table, const Value& value) {
-  switch (field.Type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-      return Value(value.toText());
-    case FieldType::YesNo: {
-      bool yes = false;
-      if (!toYesNo(value, yes)) throw typeConversion(field.Name, table, value.toText());
-      return Value(yes);
-    }
-    case FieldType::Double:
-      if (value.kind() == Value::Kind::Double) return value;
-      [[fallthrough]];
-    case FieldType::Integer16:
-    case FieldType::Integer32: {
-      std::int64_t number = 0;
-      if (!value.toWholeNumber(number)) throw typeConversion(field.Name, table, value.toText());
-      if (field.Type == FieldType::Double) return Value(static_cast<double>(number));
-      if (field.Type == FieldType::Integer16) {
-        if (number < std::numeric_limits<std::int16_t>::min() ||
-            number > std::numeric_limits<std::int16_t>::max()) {
-          throw typeConversion(field.Name, table, value.toText());
-        }
-        return Value(static_cast<std::int16_t>(number));
-      }
-      if (number < std::numeric_limits<std::int32_t>::min() ||
-          number > std::numeric_limits<std::int32_t>::max()) {
-        throw typeConversion(field.Name, table, value.toText());
-      }
-      return Value(static_cast<std::int32_t>(number));
-    }
-  }
-  throw typeConversion(field.Name, table, value.toText());
-}
-
-// The value stored when `value` is written into `field`, or the error Jet gives.
-Value convert(const FieldDef& field, const QString& table, const Value& value) {
-  if (value.isNull()) {
-    if (field.Required) throw required(field.Name, table);
-    return {};
-  }
-  Value stored = toFieldType(field, table, value);
-  if (isTextType(field.Type)) {
-    const QString& text = stored.text();
-    if (text.isEmpty() && !field.AllowZeroLength) throw zeroLength(field.Name, table);
-    if (field.Type == FieldType::Text && text.size() > field.Size) {
-      throw fieldTooSmall(field.Name, table, field.Size, text);
-    }
-  }
-  return stored;
-}
-
 // What is bound for a value already of its field's kind. Yes/No is stored 0/1.
 QVariant toVariant(const Value& value) {
   switch (value.kind()) {
@@ -224,7 +129,7 @@ Value fromVariant(const FieldDef& field, const QVariant& stored) {
       if (number) return Value(stored.toDouble() != 0.0);
       bool yes = false;
       const Value text(stored.toString());
-      return toYesNo(text, yes) ? Value(yes) : text;
+      return aSiNo(text, yes) ? Value(yes) : text;
     }
     case FieldType::Integer16:
     case FieldType::Integer32:
@@ -284,7 +189,7 @@ Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Qu
       case FieldType::YesNo: {
         // Any non-zero number is Yes, whatever another program stored for it.
         bool yes = false;
-        if (!toYesNo(condition.value, yes)) {
+        if (!aSiNo(condition.value, yes)) {
           throw typeConversion(field.Name, layout.table, condition.value.toText());
         }
         where.terms.append(column + (yes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")));
@@ -585,7 +490,7 @@ class SqlRecordset final : public Recordset {
   void write(int index, const Value& value) {
     if (pending_ == Pending::None) throw updateWithoutEdit(table_);
     const FieldDef& stored = field(index);
-    Value converted = convert(stored, table_, value);
+    Value converted = convierteParaCampo(stored, table_, value);
     for (auto& [name, set] : changes_) {
       if (name == stored.Name) {
         set = std::move(converted);
@@ -606,7 +511,7 @@ class SqlRecordset final : public Recordset {
         columns.append(dialect.quote(stored.Name));
         values.append(toVariant(*set));
       } else {
-        convert(stored, table_, stored.DefaultValue);
+        convierteParaCampo(stored, table_, stored.DefaultValue);
       }
     }
     const QString sql =
@@ -618,7 +523,7 @@ class SqlRecordset final : public Recordset {
     const QSqlQuery query = connection_->run(
         sql, values, QStringLiteral("no se pudo añadir el registro a la tabla '%1'").arg(table_));
     connection_->rowsChanged();
-    if (where_) added_.push_back(query.lastInsertId().toLongLong());
+    if (where_) added_.push_back(dialect.lastInsertKey(*connection_, query).toLongLong());
   }
 
   void update() {
@@ -761,13 +666,34 @@ class SqlDatabase final : public Database {
       throw transactionFailed(connection_->file(),
                               QStringLiteral("ya hay una transacción abierta"));
     }
-    connection_->run(dialect().beginTransaction(), {},
-                     QStringLiteral("no se pudo empezar una transacción"));
+    const QString doing = QStringLiteral("no se pudo empezar una transacción");
+    if (dialect().transactionsThroughDriver()) {
+      QSqlDatabase& database = connection_->database();
+      if (!database.driver()->hasFeature(QSqlDriver::Transactions)) {
+        throw transactionFailed(connection_->file(),
+                                QStringLiteral("el controlador de la base de datos no admite "
+                                               "transacciones, y sin ellas no se hace ningún "
+                                               "cambio"));
+      }
+      if (!database.transaction()) throw connection_->failure(database.lastError(), doing);
+    } else {
+      connection_->run(dialect().beginTransaction(), {}, doing);
+    }
     inTransaction_ = true;
   }
 
   void CommitTrans() override {
     checkInTransaction();
+    if (dialect().transactionsThroughDriver()) {
+      // A commit that failed leaves the transaction open, to be retried or undone.
+      QSqlDatabase& database = connection_->database();
+      if (!database.commit()) {
+        throw connection_->failure(database.lastError(),
+                                   QStringLiteral("no se pudo completar la transacción"));
+      }
+      inTransaction_ = false;
+      return;
+    }
     QSqlQuery query;
     if (!connection_->tryRun(query, QStringLiteral("COMMIT"), {})) {
       // A commit that waited in vain for a lock leaves the transaction open, to be
@@ -785,12 +711,20 @@ class SqlDatabase final : public Database {
 
   void Rollback() override {
     checkInTransaction();
-    QSqlQuery query;
-    const bool undone = connection_->tryRun(query, QStringLiteral("ROLLBACK"), {}) ||
-                        dialect().classify(query.lastError()) == SqlFailure::NoTransaction;
-    if (!undone) {
-      throw connection_->failure(query.lastError(),
-                                 QStringLiteral("no se pudo deshacer la transacción"));
+    if (dialect().transactionsThroughDriver()) {
+      QSqlDatabase& database = connection_->database();
+      if (!database.rollback()) {
+        throw connection_->failure(database.lastError(),
+                                   QStringLiteral("no se pudo deshacer la transacción"));
+      }
+    } else {
+      QSqlQuery query;
+      const bool undone = connection_->tryRun(query, QStringLiteral("ROLLBACK"), {}) ||
+                          dialect().classify(query.lastError()) == SqlFailure::NoTransaction;
+      if (!undone) {
+        throw connection_->failure(query.lastError(),
+                                   QStringLiteral("no se pudo deshacer la transacción"));
+      }
     }
     inTransaction_ = false;
     connection_->rowsChanged();
@@ -804,8 +738,12 @@ class SqlDatabase final : public Database {
     if (inTransaction_) {
       // Closing the connection would discard the transaction as well; saying so
       // first keeps the file free of a journal left for the next opener.
-      QSqlQuery query;
-      connection_->tryRun(query, QStringLiteral("ROLLBACK"), {});
+      if (dialect().transactionsThroughDriver()) {
+        connection_->database().rollback();
+      } else {
+        QSqlQuery query;
+        connection_->tryRun(query, QStringLiteral("ROLLBACK"), {});
+      }
       inTransaction_ = false;
     }
     connection_->close();
@@ -841,7 +779,7 @@ class SqlDatabase final : public Database {
       throw engineFailure(connection_->file(),
                           QStringLiteral("un campo de la tabla '%1' no tiene nombre").arg(table));
     }
-    if (!knownType(field.Type)) {
+    if (!tipoConocido(field.Type)) {
       throw engineFailure(
           connection_->file(),
           QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo desconocido (%3)")
@@ -860,9 +798,9 @@ class SqlDatabase final : public Database {
     } else {
       stored.Size = 0;
     }
-    if (!isTextType(field.Type)) stored.AllowZeroLength = false;
+    if (!esTipoTexto(field.Type)) stored.AllowZeroLength = false;
     if (!field.DefaultValue.isNull()) {
-      stored.DefaultValue = toFieldType(stored, table, field.DefaultValue);
+      stored.DefaultValue = aTipoDelCampo(stored, table, field.DefaultValue);
     }
     return stored;
   }

@@ -36,6 +36,10 @@ class SqlConnection {
   const SqlDialect& dialect() const { return *dialect_; }
   const QString& file() const { return file_; }
 
+  // The driver's connection, for what the dialect does through the driver itself
+  // (transactions, the column catalogue).
+  QSqlDatabase& database() { return database_; }
+
   bool isOpen() const { return open_; }
   // Throws engineFailure once the connection is closed.
   void checkOpen() const;

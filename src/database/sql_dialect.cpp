@@ -1,5 +1,7 @@
 #include "database/sql_dialect.h"
 
+#include <QSqlQuery>
+
 namespace zelandra::database {
 
 QString SqlDialect::columnDefinition(const FieldDef& field, const QString& table) const {
@@ -11,6 +13,10 @@ QString SqlDialect::columnDefinition(const FieldDef& field, const QString& table
   const bool text = field.Type == FieldType::Text || field.Type == FieldType::Memo;
   if (text && !field.AllowZeroLength) definition += QLatin1Char(' ') + zeroLengthCheck(field.Name);
   return definition;
+}
+
+QVariant SqlDialect::lastInsertKey(SqlConnection&, const QSqlQuery& insert) const {
+  return insert.lastInsertId();
 }
 
 }  // namespace zelandra::database

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
 #include "database/engine.h"
 
 class QSqlError;
+class QSqlQuery;
 
 namespace zelandra::database {
 
@@ -63,6 +65,16 @@ class SqlDialect {
 
   // The statement that begins a transaction.
   virtual QString beginTransaction() const = 0;
+
+  // True when transactions go through the driver's own calls (ODBC's autocommit
+  // switch) instead of the statements beginTransaction, COMMIT and ROLLBACK. A
+  // driver without transactions then makes BeginTrans fail: nothing is changed
+  // without one.
+  virtual bool transactionsThroughDriver() const { return false; }
+
+  // The rowKey of the row that `insert`, an INSERT just run on `connection`, added.
+  // By default what the driver reports (QSqlQuery::lastInsertId).
+  virtual QVariant lastInsertKey(SqlConnection& connection, const QSqlQuery& insert) const;
 
   // The user tables, in the order the catalogue lists them.
   virtual QStringList tableNames(SqlConnection& connection) const = 0;

@@ -386,7 +386,7 @@ EngineError nameWithFolder(const QString& fileName) {
 
 // Refuses a file that SQLite would not read as a database, before SQLite sees it:
 // SQLite takes an empty file for a new database and says little about others.
-void checkHeader(const FicheroResuelto& file) {
+void checkHeader(const FicheroResuelto& file, const QString& avisoAccess) {
   QFile content(file.ruta);
   if (!content.open(QIODevice::ReadOnly)) {
     throw engineFailure(file.nombre, QStringLiteral("no se puede leer el archivo. Compruebe que "
@@ -396,16 +396,21 @@ void checkHeader(const FicheroResuelto& file) {
   if (header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return;
   const QByteArray jet = header.mid(4, 15);
   if (jet == QByteArrayLiteral("Standard Jet DB") || jet == QByteArrayLiteral("Standard ACE DB")) {
-    throw notADatabase(file.nombre, QStringLiteral("es una base de datos de Access, y este "
-                                                   "programa abre bases de datos SQLite."));
+    QString why = QStringLiteral(
+        "es una base de datos de Access, y este programa abre bases de "
+        "datos SQLite.");
+    if (!avisoAccess.isEmpty()) why += QLatin1Char(' ') + avisoAccess;
+    throw notADatabase(file.nombre, why);
   }
   throw notADatabase(file.nombre, QStringLiteral("no es una base de datos."));
 }
 
 class SqliteEngine final : public Engine {
  public:
-  explicit SqliteEngine(QString folder)
-      : folder_(std::move(folder)), dialect_(std::make_shared<SqliteDialect>()) {}
+  SqliteEngine(QString folder, QString avisoAccess)
+      : folder_(std::move(folder)),
+        avisoAccess_(std::move(avisoAccess)),
+        dialect_(std::make_shared<SqliteDialect>()) {}
 
   std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
     const FicheroResuelto file = resuelveFichero(folder_, fileName);
@@ -417,7 +422,7 @@ class SqliteEngine final : public Engine {
       case FicheroResuelto::Estado::Encontrado:
         break;
     }
-    checkHeader(file);
+    checkHeader(file, avisoAccess_);
     std::shared_ptr<SqlConnection> connection = connect(file);
     // SQLite reads the file only at the first statement: a lock, or damage past
     // the header, shows here rather than at some later operation.
@@ -487,13 +492,23 @@ class SqliteEngine final : public Engine {
   }
 
   QString folder_;
+  QString avisoAccess_;
   std::shared_ptr<const SqlDialect> dialect_;
 };
 
 }  // namespace
 
 std::unique_ptr<Engine> makeSqliteEngine(const QString& folder) {
-  return std::make_unique<SqliteEngine>(folder);
+  return std::make_unique<SqliteEngine>(folder, QString());
+}
+
+std::unique_ptr<Engine> makeSqliteEngineConAviso(const QString& folder,
+                                                 const QString& avisoAccess) {
+  return std::make_unique<SqliteEngine>(folder, avisoAccess);
+}
+
+std::shared_ptr<const SqlDialect> makeSqliteDialect() {
+  return std::make_shared<SqliteDialect>();
 }
 
 }  // namespace zelandra::database

@@ -7,6 +7,8 @@
 
 namespace zelandra::database {
 
+class SqlDialect;
+
 // An engine on SQLite database files in `folder`, through Qt's QSQLITE driver.
 // Each open database is a connection of its own, removed again on Close.
 //
@@ -45,5 +47,13 @@ namespace zelandra::database {
 // held by another program are waited for about 2.5 seconds, then give `locked`.
 // Transactions are BEGIN IMMEDIATE / COMMIT / ROLLBACK, layout changes included.
 std::unique_ptr<Engine> makeSqliteEngine(const QString& folder);
+
+// The same engine; the message for an Access file ends with `avisoAccess` (what
+// the user needs to open it, e.g. the ODBC driver that is missing).
+std::unique_ptr<Engine> makeSqliteEngineConAviso(const QString& folder, const QString& avisoAccess);
+
+// The SQL dialect of this engine, for another engine that reaches SQLite files by
+// another driver (the SQLite ODBC driver).
+std::shared_ptr<const SqlDialect> makeSqliteDialect();
 
 }  // namespace zelandra::database

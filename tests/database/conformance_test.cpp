@@ -149,6 +149,25 @@ TEST_P(EngineConformance, ElNombreExactoGanaAlQueSoloCoincideSinMayusculas) {
   EXPECT_EQ(motor().OpenDatabase("DATOS.MDB")->TableNames(), QStringList{"Mayusculas"});
 }
 
+// An extension is a '.' after the first character: "Foo." has one (empty), while
+// ".mdb" has none and becomes ".mdb.mdb".
+TEST_P(EngineConformance, LaExtensionSeAnadeSoloSiNoHayPuntoTrasElPrimerCaracter) {
+  struct Caso {
+    const char* creado;
+    const char* guardadoComo;
+    const char* otroNombre;  // the name the file would have under the other rule
+  };
+  for (const Caso& caso : {Caso{"Foo.", "Foo.", "Foo..mdb"}, Caso{".mdb", ".mdb.mdb", ".mdb"}}) {
+    SCOPED_TRACE(caso.creado);
+    motor().CreateDatabase(caso.creado)->CreateTable("T", {texto("A", 1)});
+    EXPECT_EQ(motor().OpenDatabase(caso.guardadoComo)->TableNames(), QStringList{"T"});
+    EXPECT_EQ(motor().OpenDatabase(caso.creado)->TableNames(), QStringList{"T"});
+    if (QString(caso.otroNombre) != QString(caso.creado)) {
+      EXPECT_TRUE(lanza([&] { motor().OpenDatabase(caso.otroNombre); }, ErrorCode::FileNotFound));
+    }
+  }
+}
+
 TEST_P(EngineConformance, UnaTablaSeAbreEnSuPrimeraFilaOAlFinalSiEstaVacia) {
   auto base = creaPrueba();
   {
