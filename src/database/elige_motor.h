@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "database/engine.h"
+
+// Which engine opens the databases of a working folder.
+
+namespace zelandra::database {
+
+// The driver names of an odbcinst.ini text: its [sections], in order, but for
+// [ODBC] (the driver manager's own settings).
+QStringList controladoresDeOdbcinst(const QString& texto);
+
+// The ODBC drivers installed on this machine: on Windows the registry's list, else
+// unixODBC's odbcinst.ini files (the one in $ODBCSYSINI or /etc, and the user's
+// ~/.odbcinst.ini).
+QStringList controladoresOdbcInstalados();
+
+// The driver of `instalados` that opens Access files: ControladorAccess when it is
+// there, else the first whose name holds "Microsoft Access Driver" (case ignored);
+// empty when there is none.
+QString controladorAccess(const QStringList& instalados);
+
+// True when the contest database of `carpeta` is an Access (Jet/ACE) file: the
+// registry LibrosGuardia is one, or the FicheroConcursos that LocalizaFicheros
+// finds is one.
+bool carpetaDeAccess(const QString& carpeta);
+
+// The engine for `carpeta`. `motor` "sqlite" is the SQLite engine; "odbc" the ODBC
+// engine with `controladorOdbc` (empty: the installed Access driver, else
+// ControladorAccess). `motor` empty chooses: a folder whose contest database is an
+// Access file (carpetaDeAccess) goes through ODBC with `controladorOdbc`, else
+// the Access driver of `instalados`; any other folder, or an Access folder without an Access
+// driver, gets the SQLite engine, whose message for an Access file then names the driver that is
+// missing. Any other `motor` throws engineFailure naming it.
+std::unique_ptr<Engine> eligeMotor(const QString& carpeta, const QString& motor,
+                                   const QString& controladorOdbc, const QStringList& instalados);
+
+// The same with the drivers of controladoresOdbcInstalados.
+std::unique_ptr<Engine> eligeMotor(const QString& carpeta, const QString& motor,
+                                   const QString& controladorOdbc);
+
+}  // namespace zelandra::database

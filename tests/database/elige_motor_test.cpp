@@ -1,0 +1,151 @@
+#include "database/elige_motor.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "database/conformance.h"
+#include "database/odbc_engine.h"
+#include "database/sqlite_engine.h"
+#include "support/carpeta_temporal.h"
+
+namespace zelandra::testing {
+namespace {
+
+using database::ErrorCode;
+
+TEST(ControladoresOdbc, SeLeenLasSeccionesDeOdbcinstMenosLaDelGestor) {
+  const QString texto = QStringLiteral(
+      "[ODBC]\nTrace=No\n\n"
+      "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=libsqlite3odbc.so\n"
+      "  [ Microsoft Access Driver (*.mdb, *.accdb) ]  \nDriver=x\n"
+      "; [Comentado]\n[SQLite3]\n[]\n");
+  EXPECT_EQ(database::controladoresDeOdbcinst(texto),
+            (QStringList{"SQLite3", "Microsoft Access Driver (*.mdb, *.accdb)"}));
+}
+
+TEST(ControladoresOdbc, ElDeAccessEsElDeWindowsOElPrimeroQueSeLlameComoEl) {
+  struct Caso {
+    QStringList instalados;
+    QString esperado;
+  };
+  const Caso casos[] = {
+      {{}, {}},
+      {{"SQLite3", "SQLite", "MDBTools"}, {}},
+      {{"Microsoft Access Driver (*.mdb)", database::ControladorAccess},
+       database::ControladorAccess},
+      {{"SQLite3", "microsoft access driver (*.mdb)"}, "microsoft access driver (*.mdb)"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.instalados.join(" | ").toStdString());
+    EXPECT_EQ(database::controladorAccess(caso.instalados), caso.esperado);
+  }
+}
+
+TEST(ControladoresOdbc, LosDeEstaMaquinaIncluyenElDeSqlite) {
+  // The project's setup installs the SQLite ODBC driver with unixODBC.
+  EXPECT_TRUE(database::controladoresOdbcInstalados().contains(database::ControladorSqliteOdbc));
+}
+
+class EligeMotorTest : public ::testing::Test {
+ protected:
+  void ficheroAccess(const QString& nombre) {
+    QByteArray datos(2048, '\0');
+    datos.replace(0, 4, QByteArray("\x00\x01\x00\x00", 4));
+    datos.replace(4, 15, QByteArray("Standard Jet DB"));
+    QFile fichero(carpeta_.fichero(nombre));
+    ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+    fichero.write(datos);
+  }
+
+  // Whether `motor` reads the SQLite database "Concurso.Mdb" of the folder.
+  static bool leeSqlite(database::Engine& motor) {
+    return motor.OpenDatabase("Concurso.Mdb")->TableNames() == QStringList{"Concursos"};
+  }
+
+  void creaConcursoSqlite() {
+    database::FieldDef campo;
+    campo.Name = "Nombre";
+    campo.Size = 20;
+    database::makeSqliteEngine(carpeta_.ruta())
+        ->CreateDatabase("Concurso.Mdb")
+        ->CreateTable("Concursos", {campo});
+  }
+
+  CarpetaTemporal carpeta_;
+  const QStringList sinAccess_{"SQLite3"};
+  const QStringList conAccess_{"SQLite3", database::ControladorAccess};
+};
+
+TEST_F(EligeMotorTest, SinEleccionUnaCarpetaDeAccessVaPorOdbcSiHayControladorYSiNoLoNombra) {
+  ficheroAccess("Concurso.Mdb");
+  EXPECT_TRUE(database::carpetaDeAccess(carpeta_.ruta()));
+
+  // The SQLite engine, saying which driver would open the file.
+  auto sinControlador = database::eligeMotor(carpeta_.ruta(), "", "", sinAccess_);
+  EXPECT_TRUE(lanza([&] { sinControlador->OpenDatabase("Concurso.Mdb"); }, ErrorCode::NotADatabase,
+                    {"Concurso.Mdb", "Access", database::ControladorAccess, "no está instalado"}));
+
+  // The ODBC engine: the Access driver the list names is not really on this
+  // machine, so opening says so.
+  auto conControlador = database::eligeMotor(carpeta_.ruta(), "", "", conAccess_);
+  EXPECT_TRUE(lanza([&] { conControlador->OpenDatabase("Concurso.Mdb"); }, ErrorCode::EngineFailure,
+                    {database::ControladorAccess, "no está instalado"}));
+
+  // Asked for by name, SQLite stays SQLite, with its plain message.
+  auto sqlite = database::eligeMotor(carpeta_.ruta(), "sqlite", "", conAccess_);
+  try {
+    sqlite->OpenDatabase("Concurso.Mdb");
+    ADD_FAILURE() << "abrió un fichero de Access";
+  } catch (const database::EngineError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::NotADatabase);
+    EXPECT_FALSE(error.text().contains("ODBC")) << error.text().toStdString();
+  }
+}
+
+TEST_F(EligeMotorTest, LaCarpetaEsDeAccessPorSuRegistroOPorLaBaseDeConcursosQueEsteNombra) {
+  creaConcursoSqlite();
+  EXPECT_FALSE(database::carpetaDeAccess(carpeta_.ruta()));
+  EXPECT_TRUE(leeSqlite(*database::eligeMotor(carpeta_.ruta(), "", "", conAccess_)));
+
+  // The registry names the book "Club": its contest database is ConcursosDeClub.Mdb.
+  database::FieldDef libro;
+  libro.Name = "LibroActual";
+  libro.Size = 50;
+  {
+    auto registro = database::makeSqliteEngine(carpeta_.ruta())->CreateDatabase("LibrosGuardia");
+    registro->CreateTable("LibroActual", {libro});
+    auto filas = registro->OpenRecordset("LibroActual");
+    filas->AddNew();
+    filas->SetValue("LibroActual", "Club");
+    filas->Update();
+  }
+  EXPECT_FALSE(database::carpetaDeAccess(carpeta_.ruta()));
+  ficheroAccess("ConcursosDeClub.Mdb");
+  EXPECT_TRUE(database::carpetaDeAccess(carpeta_.ruta()));
+
+  CarpetaTemporal otra;
+  QFile::copy(carpeta_.fichero("ConcursosDeClub.Mdb"), otra.fichero("LibrosGuardia.mdb"));
+  EXPECT_TRUE(database::carpetaDeAccess(otra.ruta()));
+}
+
+TEST_F(EligeMotorTest, OdbcConElControladorDeSqliteLeeLaMismaBase) {
+  creaConcursoSqlite();
+  auto odbc = database::eligeMotor(carpeta_.ruta(), "odbc", "SQLite3", sinAccess_);
+  EXPECT_TRUE(leeSqlite(*odbc));
+  // An Access file tells the two engines apart: only ODBC names its driver.
+  ficheroAccess("Jet.mdb");
+  EXPECT_TRUE(
+      lanza([&] { odbc->OpenDatabase("Jet"); }, ErrorCode::NotADatabase, {"Jet.mdb", "'SQLite3'"}));
+  auto porDefecto = database::eligeMotor(carpeta_.ruta(), "odbc", "", sinAccess_);
+  EXPECT_TRUE(lanza([&] { porDefecto->OpenDatabase("Jet"); }, ErrorCode::EngineFailure,
+                    {database::ControladorAccess}));
+}
+
+TEST_F(EligeMotorTest, UnMotorDesconocidoSeRechazaNombrandolo) {
+  EXPECT_TRUE(lanza([&] { database::eligeMotor(carpeta_.ruta(), "mysql", "", conAccess_); },
+                    ErrorCode::EngineFailure, {"mysql", "sqlite", "odbc"}));
+}
+
+}  // namespace
+}  // namespace zelandra::testing
