@@ -1,19 +1,19 @@
-#include "app/opciones.h"
-#include "database/engine_error.h"
-#include "database/muestras.h"
-#include "database/nombres_fichero.h"
-#include "database/sqlite_engine.h"
-#include "window/ejecuta_ventana.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QTextStream>
-
 #include <cstdlib>
-
 #include <variant>
+
+#include "app/modo_lote.h"
+#include "app/opciones.h"
+#include "database/elige_motor.h"
+#include "database/engine_error.h"
+#include "database/muestras.h"
+#include "database/nombres_fichero.h"
+#include "database/sqlite_engine.h"
+#include "window/ejecuta_ventana.h"
 
 namespace app = zelandra::app;
 namespace database = zelandra::database;
@@ -51,6 +51,13 @@ int creaMuestraEnCarpeta(const app::Opciones& opciones) {
   }
 }
 
+// The engine on the folder whose databases the window and the batch mode use.
+std::unique_ptr<database::Engine> motorDeTrabajo(const app::Opciones& opciones) {
+  const QString carpeta =
+      opciones.carpeta.isEmpty() ? QDir::currentPath() : QDir(opciones.carpeta).absolutePath();
+  return database::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,9 +82,22 @@ int main(int argc, char** argv) {
       QCoreApplication aplicacion(argc, argv);
       return creaMuestraEnCarpeta(opciones);
     }
+    case app::Orden::Lote: {
+      QCoreApplication aplicacion(argc, argv);
+      QTextStream salida(stdout);
+      QTextStream errores(stderr);
+      return app::ejecutaLote([&opciones] { return motorDeTrabajo(opciones); }, opciones.lote,
+                              QDate::currentDate(), salida, errores);
+    }
     case app::Orden::Ventana: {
       QApplication aplicacion(argc, argv);
-      std::unique_ptr<database::Engine> motor = database::makeSqliteEngine(QDir::currentPath());
+      std::unique_ptr<database::Engine> motor;
+      try {
+        motor = motorDeTrabajo(opciones);
+      } catch (const database::EngineError& error) {
+        QTextStream(stderr) << "zelandra: " << error.text() << "\n";
+        return EXIT_FAILURE;
+      }
       return zelandra::ejecutaVentana(aplicacion, *motor, QDate::currentDate());
     }
   }

@@ -1,0 +1,552 @@
+// The real program run as a user or a script runs it: on sample databases in a
+// temporary folder, the clock fixed with faketime, the results read back with the
+// sqlite3 command-line tool.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+#include "configuration/impresion_qstring.h"
+#include "support/carpeta_temporal.h"
+
+namespace zelandra {
+namespace {
+
+using testing::CarpetaTemporal;
+
+// Every run sees the same day: the edition is 2025.
+const QString Reloj = QStringLiteral("2025-12-31 12:00:00");
+const QString Configurado = QStringLiteral("El concurso ha sido configurado\n");
+const QString PrimeraPregunta = QStringLiteral(
+    " Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere sustituirlo por "
+    "esta nueva configuración?\n");
+const QString SegundaPregunta = QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO\n");
+const QString SinEstacionBase = QStringLiteral(
+    "No ha sido definida la ESTACION BASE . Utilice el Módulo Estación Base del programa "
+    "Tesmora\n");
+const QString FaltaDistrito = QStringLiteral("Falta el distrito desde donde se sale)\n");
+
+struct Ejecucion {
+  int salida = -1;
+  QString estandar;
+  QString errores;
+};
+
+std::ostream& operator<<(std::ostream& os, const Ejecucion& e) {
+  return os << "salida " << e.salida << "\n--- stdout:\n"
+            << e.estandar.toStdString() << "--- stderr:\n"
+            << e.errores.toStdString();
+}
+
+Ejecucion ejecutaPrograma(const QString& programa, const QStringList& argumentos,
+                          const QString& carpeta) {
+  QProcess proceso;
+  proceso.setWorkingDirectory(carpeta);
+  // faketime preloads its library, which AddressSanitizer would refuse to follow.
+  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+  QString asan = entorno.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty()) asan += u':';
+  entorno.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("verify_asan_link_order=0"));
+  proceso.setProcessEnvironment(entorno);
+  proceso.start(programa, argumentos);
+  Ejecucion resultado;
+  if (!proceso.waitForStarted(10000)) {
+    ADD_FAILURE() << "no arranca " << programa.toStdString();
+    return resultado;
+  }
+  proceso.closeWriteChannel();
+  if (!proceso.waitForFinished(60000)) {
+    proceso.kill();
+    proceso.waitForFinished();
+    ADD_FAILURE() << programa.toStdString() << " no termina";
+    return resultado;
+  }
+  resultado.salida = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+  resultado.estandar = QString::fromUtf8(proceso.readAllStandardOutput());
+  resultado.errores = QString::fromUtf8(proceso.readAllStandardError());
+  return resultado;
+}
+
+// zelandra with the clock fixed, run in `carpeta`.
+Ejecucion zelandra(const QStringList& argumentos, const QString& carpeta) {
+  return ejecutaPrograma(QStringLiteral("faketime"),
+                         QStringList{Reloj, QStringLiteral(ZELANDRA_BINARIO)} + argumentos,
+                         carpeta);
+}
+
+// The rows of a query, one per line, fields separated by '|'.
+QString sql(const QString& base, const QString& consulta) {
+  const Ejecucion e = ejecutaPrograma(
+      QStringLiteral("sqlite3"),
+      {QStringLiteral("-batch"), QStringLiteral("-noheader"), base, consulta}, QDir::tempPath());
+  EXPECT_EQ(e.salida, 0) << consulta.toStdString() << "\n" << e;
+  return e.estandar.trimmed();
+}
+
+// Every row and every table of a database, as SQL text.
+QString volcado(const QString& base) {
+  return sql(base, QStringLiteral(".dump"));
+}
+
+// Every row of a database, as SQL text, without the tables' layout.
+QString filas(const QString& base) {
+  QStringList inserciones;
+  for (const QString& linea : volcado(base).split(u'\n')) {
+    if (linea.startsWith(QStringLiteral("INSERT INTO"))) inserciones.append(linea);
+  }
+  return inserciones.join(u'\n');
+}
+
+// The content of every file of a folder, by name.
+QMap<QString, QByteArray> huellas(const QString& carpeta) {
+  QMap<QString, QByteArray> resultado;
+  const QDir dir(carpeta);
+  for (const QString& nombre : dir.entryList(QDir::Files)) {
+    QFile fichero(dir.filePath(nombre));
+    EXPECT_TRUE(fichero.open(QIODevice::ReadOnly)) << nombre.toStdString();
+    resultado.insert(nombre,
+                     QCryptographicHash::hash(fichero.readAll(), QCryptographicHash::Sha256));
+  }
+  return resultado;
+}
+
+class ModoLote : public ::testing::Test {
+ protected:
+  // A sample made by the program itself in the subfolder "demo".
+  void creaMuestra(const QStringList& opciones = {}) {
+    const Ejecucion e =
+        zelandra(QStringList{QStringLiteral("--create-sample"), QStringLiteral("demo")} + opciones,
+                 carpeta_.ruta());
+    ASSERT_EQ(e.salida, 0) << e;
+  }
+
+  Ejecucion lote(const QStringList& opciones = {}) {
+    return zelandra(
+        QStringList{QStringLiteral("--batch"), QStringLiteral("--folder"), QStringLiteral("demo")} +
+            opciones,
+        carpeta_.ruta());
+  }
+
+  QString demo() const { return carpeta_.fichero(QStringLiteral("demo")); }
+  QString concursos() const { return demo() + QStringLiteral("/Concurso.Mdb"); }
+  QString libro() const { return demo() + QStringLiteral("/RadioLog.Mdb"); }
+
+  CarpetaTemporal carpeta_;
+};
+
+TEST_F(ModoLote, PrimeraConfiguracionGrabaElConcursoConElNumeroSiguiente) {
+  creaMuestra();
+  ASSERT_EQ(sql(concursos(),
+                QStringLiteral("SELECT UltimoConcurso, ConcursoActivo FROM ControlConcursos")),
+            QStringLiteral("61|61"));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(e.errores, QString());
+  EXPECT_EQ(
+      sql(concursos(), QStringLiteral("SELECT NumeroOrden, Concurso, Edicion FROM Concursos")),
+      QStringLiteral("62|ZELANDRA|2025"));
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT UltimoConcurso, ConcursoActivo FROM ControlConcursos")),
+            QStringLiteral("62|62"));
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT COUNT(*) FROM ListaEspeciales WHERE NumeroOrden = 62")),
+            QStringLiteral("2"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaEspeciales")),
+            QStringLiteral("2"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT NumeroOrden, Categoria FROM ResumenCabrillo")),
+            QStringLiteral("62|CONCURSANTE"));
+}
+
+TEST_F(ModoLote, SinReplaceUnaSegundaConfiguracionNoCambiaNada) {
+  creaMuestra();
+  ASSERT_EQ(lote().salida, 0);
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 3) << e;
+  EXPECT_EQ(e.estandar, PrimeraPregunta);
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+TEST_F(ModoLote, ConReplaceSustituyeLaConfiguracionAnteriorConUnNumeroNuevo) {
+  creaMuestra();
+  ASSERT_EQ(lote().salida, 0);
+
+  const Ejecucion e =
+      lote({QStringLiteral("--replace"), QStringLiteral("--participant"), QStringLiteral("club")});
+
+  EXPECT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, PrimeraPregunta + SegundaPregunta + Configurado);
+  EXPECT_EQ(
+      sql(concursos(), QStringLiteral("SELECT NumeroOrden, CategoriaConcurso FROM Concursos")),
+      QStringLiteral("63|ORVALIS"));
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT UltimoConcurso, ConcursoActivo FROM ControlConcursos")),
+            QStringLiteral("63|63"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT DISTINCT NumeroOrden FROM ListaEspeciales")),
+            QStringLiteral("63"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT NumeroOrden, Categoria FROM ResumenCabrillo")),
+            QStringLiteral("63|ORVALIS"));
+}
+
+// The choices of the window and what they leave in the stored row.
+struct CasoEleccion {
+  const char* nombre;
+  QStringList opciones;
+  QString fila;     // MiReferencia|CategoriaConcurso|TipoParticipante|UbicacionFija|
+                    // UbicacionTransportable|DistritoSalida
+  QString resumen;  // ResumenCabrillo.Categoria
+};
+
+void PrintTo(const CasoEleccion& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class EleccionesLote : public ModoLote, public ::testing::WithParamInterface<CasoEleccion> {};
+
+TEST_P(EleccionesLote, LlegaALaFilaDelConcurso) {
+  creaMuestra();
+  const Ejecucion e = lote(GetParam().opciones);
+
+  ASSERT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(
+      sql(concursos(), QStringLiteral("SELECT MiReferencia, CategoriaConcurso, TipoParticipante, "
+                                      "UbicacionFija, UbicacionTransportable, DistritoSalida "
+                                      "FROM Concursos")),
+      GetParam().fila);
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT Categoria FROM ResumenCabrillo")),
+            GetParam().resumen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EleccionesLote,
+    ::testing::Values(CasoEleccion{"concursante",
+                                   {},
+                                   QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"miembro",
+                                   {QStringLiteral("--participant"), QStringLiteral("club")},
+                                   QStringLiteral("KZU|ORVALIS|3|SI|NO|"),
+                                   QStringLiteral("ORVALIS")},
+                      CasoEleccion{"estacion",
+                                   {QStringLiteral("--participant=station")},
+                                   QStringLiteral("KZU|ESTACIÓN EH7KZU|5|SI|NO|"),
+                                   QStringLiteral("ESTACIÓN EH7KZU")},
+                      CasoEleccion{"concursante_elegido",
+                                   {QStringLiteral("--participant"), QStringLiteral("contestant")},
+                                   QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      // A district typed for a location that does not ask for one goes nowhere.
+                      CasoEleccion{"mismo_distrito",
+                                   {QStringLiteral("--location"), QStringLiteral("same-district"),
+                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   QStringLiteral("BU|CONCURSANTE|1|NO|SI|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"otro_distrito",
+                                   {QStringLiteral("--location"), QStringLiteral("other-district"),
+                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   QStringLiteral("BU|CONCURSANTE|1|NO|SI|EA2"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"fija_explicita",
+                                   {QStringLiteral("--location"), QStringLiteral("fixed"),
+                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      // The typed reference replaces the proposal, upper-cased key by key.
+                      CasoEleccion{"referencia_tecleada",
+                                   {QStringLiteral("--reference"), QStringLiteral("zñ9a")},
+                                   QStringLiteral("ZÑ9A|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"referencia_tras_participante",
+                                   {QStringLiteral("--participant"), QStringLiteral("club"),
+                                    QStringLiteral("--reference"), QStringLiteral("abcde")},
+                                   QStringLiteral("ABCDE|ORVALIS|3|SI|NO|"),
+                                   QStringLiteral("ORVALIS")}),
+    [](const ::testing::TestParamInfo<CasoEleccion>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+// The window's own checks: exit 1, the message printed, the contest untouched.
+struct CasoRechazo {
+  const char* nombre;
+  QStringList opciones;
+  QString estandar;
+  bool avisoEnErrores;  // the refusal is the program's own, on stderr
+};
+
+void PrintTo(const CasoRechazo& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class RechazosLote : public ModoLote, public ::testing::WithParamInterface<CasoRechazo> {};
+
+TEST_P(RechazosLote, SalenConUnoSinConfigurar) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  const QString antes = volcado(concursos());
+
+  const Ejecucion e = lote(GetParam().opciones);
+
+  EXPECT_EQ(e.salida, 1) << e;
+  EXPECT_EQ(e.estandar, GetParam().estandar);
+  if (GetParam().avisoEnErrores) {
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("5 como mucho"))) << e;
+  } else {
+    EXPECT_EQ(e.errores, QString());
+  }
+  EXPECT_EQ(volcado(concursos()), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RechazosLote,
+    ::testing::Values(CasoRechazo{"sin_distrito",
+                                  {QStringLiteral("--location"), QStringLiteral("other-district")},
+                                  FaltaDistrito,
+                                  false},
+                      CasoRechazo{"distrito_vacio",
+                                  {QStringLiteral("--location"), QStringLiteral("other-district"),
+                                   QStringLiteral("--district=")},
+                                  FaltaDistrito,
+                                  false},
+                      CasoRechazo{"referencia_vacia",
+                                  {QStringLiteral("--reference=")},
+                                  QStringLiteral("Falta SU MATRÍCULA o el control KZU\n"),
+                                  false},
+                      CasoRechazo{"referencia_de_seis",
+                                  {QStringLiteral("--reference"), QStringLiteral("abcdef")},
+                                  QString(),
+                                  true}),
+    [](const ::testing::TestParamInfo<CasoRechazo>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+TEST_F(ModoLote, UnaReferenciaDemasiadoLargaNoTocaNingunFichero) {
+  creaMuestra();  // the old layout, which the start-up would upgrade
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = lote({QStringLiteral("--reference"), QStringLiteral("ABCDEF")});
+
+  EXPECT_EQ(e.salida, 1) << e;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+TEST_F(ModoLote, SinEstacionBaseAvisaYSaleConUno) {
+  creaMuestra();
+  sql(libro(), QStringLiteral("DELETE FROM EstacionBase"));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 1) << e;
+  EXPECT_EQ(e.estandar, SinEstacionBase);
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM Concursos")),
+            QStringLiteral("0"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT UltimoConcurso FROM ControlConcursos")),
+            QStringLiteral("61"));
+}
+
+TEST_F(ModoLote, UnLibroConEspacioEnElNombreUsaSusBases) {
+  creaMuestra({QStringLiteral("--book"), QStringLiteral("Club 2008")});
+  const QString base = demo() + QStringLiteral("/ConcursosDeClub 2008.Mdb");
+  ASSERT_TRUE(QFile::exists(base));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(sql(base, QStringLiteral("SELECT NumeroOrden, Edicion FROM Concursos")),
+            QStringLiteral("62|2025"));
+}
+
+// Layouts that only a damaged or foreign database has, made by hand.
+struct CasoAveria {
+  const char* nombre;
+  QString averia;  // SQL run on the contest database after the sample is made
+  bool configuradoAntes;
+  bool mejoraAlArrancar;  // the start-up adds the fields it lacks, and they stay
+};
+
+void PrintTo(const CasoAveria& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class AveriasLote : public ModoLote, public ::testing::WithParamInterface<CasoAveria> {};
+
+TEST_P(AveriasLote, SalenConDosYLasBasesQuedanComoEstaban) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  if (GetParam().configuradoAntes) {
+    ASSERT_EQ(lote().salida, 0);
+  }
+  sql(concursos(), GetParam().averia);
+  const QString antesConcursos = volcado(concursos());
+  const QString antesFilas = filas(concursos());
+  const QString antesLibro = volcado(libro());
+
+  const Ejecucion e = lote({QStringLiteral("--replace")});
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_FALSE(e.errores.trimmed().isEmpty()) << e;
+  EXPECT_FALSE(e.estandar.contains(Configurado)) << e;
+  EXPECT_EQ(filas(concursos()), antesFilas);
+  if (!GetParam().mejoraAlArrancar) {
+    EXPECT_EQ(volcado(concursos()), antesConcursos);
+  }
+  EXPECT_EQ(volcado(libro()), antesLibro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AveriasLote,
+    ::testing::Values(
+        CasoAveria{"resumen_sin_campo",
+                   QStringLiteral("ALTER TABLE ResumenCabrillo DROP COLUMN MiRst"), false, false},
+        CasoAveria{"resumen_sin_campo_al_sustituir",
+                   QStringLiteral("ALTER TABLE ResumenCabrillo DROP COLUMN MiRst"), true, false},
+        CasoAveria{"concursos_corta",
+                   QStringLiteral("DROP TABLE Concursos; CREATE TABLE Concursos "
+                                  "(NumeroOrden INTEGER, Concurso TEXT(50), Edicion TEXT(10))"),
+                   false, true},
+        CasoAveria{"control_vacio", QStringLiteral("DELETE FROM ControlConcursos"), false, false}),
+    [](const ::testing::TestParamInfo<CasoAveria>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+TEST_F(ModoLote, ElErrorDeLaBaseSaleEnteroPorLaSalidaDeErrores) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  sql(concursos(), QStringLiteral("ALTER TABLE ResumenCabrillo DROP COLUMN MiRst"));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("MiRst"))) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("ResumenCabrillo"))) << e;
+}
+
+// The same flow through the SQLite ODBC driver, which the project's setup installs.
+TEST_F(ModoLote, PorOdbcConfiguraYLuegoRechazaLaSegunda) {
+  creaMuestra();
+  const QStringList odbc{QStringLiteral("--engine"), QStringLiteral("odbc"),
+                         QStringLiteral("--odbc-driver"), QStringLiteral("SQLite3")};
+
+  const Ejecucion primera =
+      lote(odbc + QStringList{QStringLiteral("--participant"), QStringLiteral("station")});
+  ASSERT_EQ(primera.salida, 0) << primera;
+  EXPECT_EQ(primera.estandar, Configurado);
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT NumeroOrden, Edicion, CategoriaConcurso FROM Concursos")),
+            QStringLiteral("62|2025|ESTACIÓN EH7KZU"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT UltimoConcurso FROM ControlConcursos")),
+            QStringLiteral("62"));
+
+  const QMap<QString, QByteArray> antes = huellas(demo());
+  const Ejecucion segunda = lote(odbc);
+  EXPECT_EQ(segunda.salida, 3) << segunda;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+TEST_F(ModoLote, UnControladorQueNoAbreLaBaseEsUnErrorDeLaBase) {
+  creaMuestra();
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = lote({QStringLiteral("--engine"), QStringLiteral("odbc"),
+                            QStringLiteral("--odbc-driver"), QStringLiteral("NoInstalado")});
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_EQ(e.estandar, QString());
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("Concurso.Mdb"))) << e;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+// Command lines that cannot be understood: exit 64, the short usage, nothing done.
+struct CasoUso {
+  const char* nombre;
+  QStringList argumentos;
+  QString dice;  // part of the one-line complaint
+};
+
+void PrintTo(const CasoUso& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class UsoIncorrecto : public ModoLote, public ::testing::WithParamInterface<CasoUso> {};
+
+TEST_P(UsoIncorrecto, SaleConSesentaYCuatro) {
+  creaMuestra();
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = zelandra(GetParam().argumentos, carpeta_.ruta());
+
+  EXPECT_EQ(e.salida, 64) << e;
+  EXPECT_EQ(e.estandar, QString());
+  EXPECT_TRUE(e.errores.contains(GetParam().dice)) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("Uso: zelandra"))) << e;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UsoIncorrecto,
+    ::testing::Values(
+        CasoUso{"opcion_desconocida",
+                {QStringLiteral("--batch"), QStringLiteral("--folder"), QStringLiteral("demo"),
+                 QStringLiteral("--replce")},
+                QStringLiteral("opción desconocida: '--replce'")},
+        CasoUso{"participante_desconocido",
+                {QStringLiteral("--batch"), QStringLiteral("--folder"), QStringLiteral("demo"),
+                 QStringLiteral("--participant"), QStringLiteral("member")},
+                QStringLiteral("--participant: 'member'")},
+        CasoUso{"ubicacion_desconocida",
+                {QStringLiteral("--batch"), QStringLiteral("--folder"), QStringLiteral("demo"),
+                 QStringLiteral("--location=mobile")},
+                QStringLiteral("--location: 'mobile'")},
+        CasoUso{"replace_sin_batch",
+                {QStringLiteral("--folder"), QStringLiteral("demo"), QStringLiteral("--replace")},
+                QStringLiteral("--replace solo vale junto con --batch")},
+        CasoUso{
+            "batch_y_muestra",
+            {QStringLiteral("--batch"), QStringLiteral("--create-sample"), QStringLiteral("demo")},
+            QStringLiteral("no pueden ir juntas")},
+        CasoUso{"folder_con_muestra",
+                {QStringLiteral("--create-sample"), QStringLiteral("otra"),
+                 QStringLiteral("--folder"), QStringLiteral("demo")},
+                QStringLiteral("--folder no vale junto con --create-sample")},
+        CasoUso{"folder_sin_valor",
+                {QStringLiteral("--batch"), QStringLiteral("--folder")},
+                QStringLiteral("falta el valor de --folder")},
+        CasoUso{"motor_desconocido",
+                {QStringLiteral("--batch"), QStringLiteral("--folder"), QStringLiteral("demo"),
+                 QStringLiteral("--engine"), QStringLiteral("mysql")},
+                QStringLiteral("--engine: 'mysql'")},
+        CasoUso{"motor_con_muestra",
+                {QStringLiteral("--create-sample"), QStringLiteral("otra"),
+                 QStringLiteral("--engine"), QStringLiteral("sqlite")},
+                QStringLiteral("--engine no vale junto con --create-sample")},
+        CasoUso{"argumento_suelto",
+                {QStringLiteral("--batch"), QStringLiteral("demo")},
+                QStringLiteral("argumento inesperado: 'demo'")}),
+    [](const ::testing::TestParamInfo<CasoUso>& caso) { return std::string(caso.param.nombre); });
+
+TEST(AyudaZelandra, ListaLosModosYLasOpcionesEnCastellano) {
+  CarpetaTemporal carpeta;
+  const Ejecucion e = zelandra({QStringLiteral("--help")}, carpeta.ruta());
+
+  ASSERT_EQ(e.salida, 0) << e;
+  for (const char* texto :
+       {"Modos:", "--batch", "--folder CARPETA", "--participant contestant|club|station",
+        "--location fixed|same-district|other-district", "--district TEXTO", "--reference TEXTO",
+        "--replace", "--engine sqlite|odbc", "--odbc-driver NOMBRE", "--create-sample CARPETA",
+        "--version"}) {
+    EXPECT_TRUE(e.estandar.contains(QString::fromUtf8(texto))) << texto;
+  }
+}
+
+}  // namespace
+}  // namespace zelandra
