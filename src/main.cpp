@@ -1,11 +1,3 @@
-#include <QApplication>
-#include <QCoreApplication>
-#include <QDate>
-#include <QDir>
-#include <QTextStream>
-#include <cstdlib>
-#include <variant>
-
 #include "app/modo_lote.h"
 #include "app/opciones.h"
 #include "database/elige_motor.h"
@@ -14,6 +6,15 @@
 #include "database/nombres_fichero.h"
 #include "database/sqlite_engine.h"
 #include "window/ejecuta_ventana.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <variant>
 
 namespace app = zelandra::app;
 namespace database = zelandra::database;

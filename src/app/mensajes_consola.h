@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTextStream>
-
 #include "configuration/mensajes.h"
+
+#include <QTextStream>
 
 namespace zelandra::app {
 

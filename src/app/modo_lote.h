@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDate>
-#include <QTextStream>
-#include <functional>
-#include <memory>
-
 #include "app/opciones.h"
 #include "database/engine.h"
+
+#include <QDate>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
 
 namespace zelandra::app {
 

@@ -1,13 +1,14 @@
 #include "app/opciones.h"
 
+#include "database/localiza_ficheros.h"
+
 #include <QSet>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "database/localiza_ficheros.h"
 
 namespace zelandra::app {
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <optional>
-#include <variant>
-
 #include "configuration/estado_ventana.h"
 #include "database/muestras.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
 
 // The command line of the program. Without arguments the program opens its window
 // on the databases of the current folder; the options ask for something else.

@@ -1,8 +1,8 @@
-#include <cstdint>
-#include <limits>
-
 #include "configuration/ventana.h"
 #include "database/engine_error.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace zelandra {
 

@@ -50,8 +50,8 @@ struct EstadoVentana {
   // The 18 hidden lists.
   ListaOculta ListaCategorias, ListaCategoriasCabrillo;
   ListaOculta ListaMatricula, ListaProvMatricula;
-  ListaOculta ListaEstEsp, ListaPreEsp, ListaDistEsp, ListaProvEsp, ListaBandaEsp,
-      ListaPuntosEsp, ListaPuntosRefEsp;
+  ListaOculta ListaEstEsp, ListaPreEsp, ListaDistEsp, ListaProvEsp, ListaBandaEsp, ListaPuntosEsp,
+      ListaPuntosRefEsp;
   ListaOculta ListaExPrefijos, ListaExZonasCq, ListaExPaises, ListaDistritos, Listaprov;
   ListaOculta ListaExDistritos, ListaExProv;
 

@@ -1,6 +1,6 @@
-#include <cstdint>
-
 #include "configuration/ventana.h"
+
+#include <cstdint>
 
 namespace zelandra {
 

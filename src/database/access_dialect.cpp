@@ -1,15 +1,16 @@
 #include "database/access_dialect.h"
 
+#include "database/conversion.h"
+#include "database/engine_error.h"
+#include "database/sql_backend.h"
+
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <cmath>
 
-#include "database/conversion.h"
-#include "database/engine_error.h"
-#include "database/sql_backend.h"
+#include <cmath>
 
 namespace zelandra::database {
 

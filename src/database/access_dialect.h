@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "database/sql_dialect.h"
+
+#include <memory>
 
 namespace zelandra::database {
 

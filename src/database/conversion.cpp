@@ -1,9 +1,9 @@
 #include "database/conversion.h"
 
+#include "database/engine_error.h"
+
 #include <cstdint>
 #include <limits>
-
-#include "database/engine_error.h"
 
 namespace zelandra::database {
 

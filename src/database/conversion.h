@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include "database/engine.h"
 #include "database/value.h"
+
+#include <QString>
 
 // How a value written into a field becomes what the field stores, the same for
 // every engine (engine.h, Recordset::SetValue, states the rules).

@@ -1,15 +1,15 @@
 #include "database/elige_motor.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSettings>
-#include <QtGlobal>
-
 #include "database/engine_error.h"
 #include "database/localiza_ficheros.h"
 #include "database/nombres_fichero.h"
 #include "database/odbc_engine.h"
 #include "database/sqlite_engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtGlobal>
 
 namespace zelandra::database {
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "database/engine.h"
+
 #include <QString>
 #include <QStringList>
-#include <memory>
 
-#include "database/engine.h"
+#include <memory>
 
 // Which engine opens the databases of a working folder.
 

@@ -11,7 +11,9 @@ QString Query::text() const {
   return sql;
 }
 
-Transaction::Transaction(Database& database) : database_(database) { database_.BeginTrans(); }
+Transaction::Transaction(Database& database) : database_(database) {
+  database_.BeginTrans();
+}
 
 Transaction::~Transaction() {
   if (done_) return;

@@ -32,10 +32,9 @@ EngineError diskFull(const QString& file) {
 }
 
 EngineError tableNotFound(const QString& table, const QString& file) {
-  return {ErrorCode::TableNotFound,
-          QStringLiteral("No se encuentra la tabla '%1' en '%2'. "
-                         "Actualice Tesmora a su última revisión.")
-              .arg(table, file)};
+  return {ErrorCode::TableNotFound, QStringLiteral("No se encuentra la tabla '%1' en '%2'. "
+                                                   "Actualice Tesmora a su última revisión.")
+                                        .arg(table, file)};
 }
 
 EngineError tableExists(const QString& table, const QString& file) {
@@ -56,8 +55,7 @@ EngineError duplicateField(const QString& field, const QString& table) {
 }
 
 EngineError noCurrentRow(const QString& table) {
-  return {ErrorCode::NoCurrentRow,
-          QStringLiteral("No hay registro activo en '%1'.").arg(table)};
+  return {ErrorCode::NoCurrentRow, QStringLiteral("No hay registro activo en '%1'.").arg(table)};
 }
 
 EngineError updateWithoutEdit(const QString& table) {
@@ -78,9 +76,9 @@ EngineError fieldTooSmall(const QString& field, const QString& table, int size,
 }
 
 EngineError zeroLength(const QString& field, const QString& table) {
-  return {ErrorCode::ZeroLength,
-          QStringLiteral("El campo '%1' de la tabla '%2' no admite un texto vacío.")
-              .arg(field, table)};
+  return {
+      ErrorCode::ZeroLength,
+      QStringLiteral("El campo '%1' de la tabla '%2' no admite un texto vacío.").arg(field, table)};
 }
 
 EngineError required(const QString& field, const QString& table) {

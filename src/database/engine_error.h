@@ -54,7 +54,8 @@ EngineError fieldNotFound(const QString& field, const QString& table);
 EngineError duplicateField(const QString& field, const QString& table);
 EngineError noCurrentRow(const QString& table);
 EngineError updateWithoutEdit(const QString& table);
-EngineError fieldTooSmall(const QString& field, const QString& table, int size, const QString& value);
+EngineError fieldTooSmall(const QString& field, const QString& table, int size,
+                          const QString& value);
 EngineError zeroLength(const QString& field, const QString& table);
 EngineError required(const QString& field, const QString& table);
 EngineError typeConversion(const QString& field, const QString& table, const QString& value);

@@ -1,14 +1,14 @@
 #include "database/memory_engine.h"
 
+#include "database/conversion.h"
+#include "database/engine_error.h"
+#include "database/nombres_fichero.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "database/conversion.h"
-#include "database/engine_error.h"
-#include "database/nombres_fichero.h"
 
 namespace zelandra::database {
 

@@ -1,19 +1,20 @@
 #include "database/odbc_engine.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <utility>
-
 #include "database/access_dialect.h"
 #include "database/engine_error.h"
 #include "database/nombres_fichero.h"
 #include "database/sql_backend.h"
 #include "database/sql_dialect.h"
 #include "database/sqlite_engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <utility>
 
 namespace zelandra::database {
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <memory>
-
 #include "database/engine.h"
+
+#include <QString>
+
+#include <memory>
 
 namespace zelandra::database {
 

@@ -1,9 +1,12 @@
 #include "database/sql_backend.h"
 
+#include "database/conversion.h"
+
 #include <QMetaType>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,8 +14,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "database/conversion.h"
 
 namespace zelandra::database {
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "database/engine.h"
+#include "database/engine_error.h"
+#include "database/sql_dialect.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-#include <memory>
 
-#include "database/engine.h"
-#include "database/engine_error.h"
-#include "database/sql_dialect.h"
+#include <memory>
 
 // The engine operations in SQL through Qt's SQL module, shared by every SQL engine;
 // what differs between engines comes from a SqlDialect.

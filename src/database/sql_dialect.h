@@ -1,12 +1,13 @@
 #pragma once
 
+#include "database/engine.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <optional>
 #include <vector>
-
-#include "database/engine.h"
 
 class QSqlError;
 class QSqlQuery;

@@ -1,5 +1,10 @@
 #include "database/sqlite_engine.h"
 
+#include "database/engine_error.h"
+#include "database/nombres_fichero.h"
+#include "database/sql_backend.h"
+#include "database/sql_dialect.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,17 +13,13 @@
 #include <QSqlError>
 #include <QUrl>
 #include <QVersionNumber>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "database/engine_error.h"
-#include "database/nombres_fichero.h"
-#include "database/sql_backend.h"
-#include "database/sql_dialect.h"
 
 namespace zelandra::database {
 

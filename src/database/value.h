@@ -26,7 +26,9 @@ class Value {
   bool isNull() const { return kind() == Kind::Null; }
 
   // Null and the empty text both count as empty where the system tests for empty.
-  bool isEmpty() const { return isNull() || (kind() == Kind::Text && std::get<QString>(data_).isEmpty()); }
+  bool isEmpty() const {
+    return isNull() || (kind() == Kind::Text && std::get<QString>(data_).isEmpty());
+  }
 
   // The value as text: Null gives the empty text, numbers their decimal digits,
   // Yes/No "True" or "False" (as Jet writes a Boolean into a text field).

@@ -1,12 +1,12 @@
 #include "window/ejecuta_ventana.h"
 
-#include <cstdlib>
-#include <exception>
-
 #include "configuration/ventana.h"
 #include "database/engine_error.h"
 #include "window/mensajes_qt.h"
 #include "window/ventana_zelandra.h"
+
+#include <cstdlib>
+#include <exception>
 
 namespace zelandra {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QApplication>
-#include <QDate>
-
 #include "configuration/mensajes.h"
 #include "database/engine.h"
+
+#include <QApplication>
+#include <QDate>
 
 namespace zelandra {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "configuration/mensajes.h"
+
 #include <QPointer>
 #include <QWidget>
-
-#include "configuration/mensajes.h"
 
 namespace zelandra {
 

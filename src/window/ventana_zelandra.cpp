@@ -1,5 +1,7 @@
 #include "window/ventana_zelandra.h"
 
+#include "database/engine_error.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -18,9 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <exception>
 
-#include "database/engine_error.h"
+#include <exception>
 
 namespace zelandra {
 

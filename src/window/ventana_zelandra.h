@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
-
 #include "configuration/mensajes.h"
 #include "configuration/ventana.h"
+
+#include <QString>
+#include <QWidget>
 
 class QButtonGroup;
 class QCloseEvent;

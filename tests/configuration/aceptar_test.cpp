@@ -2,11 +2,11 @@
 // never configured: the checks of the participant's data, and everything a first
 // configuration stores, read back through a fresh connection.
 
-#include <functional>
-#include <ostream>
-
 #include "catalogs/provincias.h"
 #include "configuration/configuracion_prueba.h"
+
+#include <functional>
+#include <ostream>
 
 namespace zelandra::testing {
 namespace {

@@ -3,19 +3,6 @@
 // What the tests of the accept flow share: a program run on a set of databases,
 // databases with a changed layout, and reading tables back through the engine.
 
-#include <gtest/gtest.h>
-
-#include <QDate>
-#include <QString>
-#include <QStringList>
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <tuple>
-#include <utility>
-#include <vector>
-
 #include "configuration/ventana.h"
 #include "database/catalogo_tablas.h"
 #include "database/engine.h"
@@ -24,6 +11,20 @@
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
 #include "support/volcado.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace zelandra::testing {
 

@@ -1,11 +1,11 @@
 // The writers of the contest's lists and summary, driven one at a time on a loaded
 // window, and the category label as the contest row and the summary receive it.
 
+#include "configuration/configuracion_prueba.h"
+
 #include <array>
 #include <ostream>
 #include <tuple>
-
-#include "configuration/configuracion_prueba.h"
 
 namespace zelandra::testing {
 namespace {

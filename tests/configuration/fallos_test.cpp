@@ -2,11 +2,11 @@
 // before the click, the earlier configuration included, and the engine's error
 // reaches the caller.
 
-#include <functional>
-#include <ostream>
-
 #include "configuration/configuracion_prueba.h"
 #include "support/motor_con_fallos.h"
+
+#include <functional>
+#include <ostream>
 
 namespace zelandra::testing {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <ostream>
 
 // Lets GoogleTest show a QString as its text in failure messages.

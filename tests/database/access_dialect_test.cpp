@@ -1,12 +1,13 @@
 #include "database/access_dialect.h"
 
-#include <gtest/gtest.h>
+#include "database/conformance.h"
 
 #include <QSqlError>
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
-
-#include "database/conformance.h"
 
 namespace zelandra::testing {
 namespace {

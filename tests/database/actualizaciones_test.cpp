@@ -1,4 +1,5 @@
 #include "database/actualizaciones.h"
+
 #include "database/catalogo_tablas.h"
 #include "database/engine_error.h"
 #include "database/muestras.h"

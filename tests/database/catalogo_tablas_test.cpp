@@ -1,5 +1,6 @@
-#include "database/actualizaciones.h"
 #include "database/catalogo_tablas.h"
+
+#include "database/actualizaciones.h"
 #include "database/muestras.h"
 #include "support/bases_prueba.h"
 

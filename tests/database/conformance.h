@@ -1,18 +1,19 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "database/engine.h"
+#include "database/engine_error.h"
+#include "support/carpeta_temporal.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "database/engine.h"
-#include "database/engine_error.h"
-#include "support/carpeta_temporal.h"
 
 // The tests every engine must pass. An engine joins them with
 //   INSTANTIATE_TEST_SUITE_P(Name, EngineConformance, ::testing::Values(EngineFactory{...}),

@@ -1,11 +1,11 @@
+#include "database/conformance.h"
+#include "database/odbc_engine.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include "database/conformance.h"
-#include "database/odbc_engine.h"
 
 namespace zelandra::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "database/conformance.h"
 
-#include <optional>
-
 #include "database/memory_engine.h"
+
+#include <optional>
 
 namespace zelandra::testing {
 namespace {

@@ -1,13 +1,13 @@
 #include "database/elige_motor.h"
 
-#include <gtest/gtest.h>
-
-#include <QFile>
-
 #include "database/conformance.h"
 #include "database/odbc_engine.h"
 #include "database/sqlite_engine.h"
 #include "support/carpeta_temporal.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
 
 namespace zelandra::testing {
 namespace {

@@ -1,6 +1,7 @@
+#include "database/localiza_ficheros.h"
+
 #include "database/catalogo_tablas.h"
 #include "database/engine_error.h"
-#include "database/localiza_ficheros.h"
 #include "support/bases_prueba.h"
 
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "database/memory_engine.h"
 
+#include "database/conformance.h"
+#include "database/engine_error.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <utility>
-
-#include "database/conformance.h"
-#include "database/engine_error.h"
 
 // What the in-memory engine adds to the shared conformance tests: its folder, the
 // locked-file hook, and staying safe when a test misuses it.

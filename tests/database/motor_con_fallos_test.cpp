@@ -1,11 +1,11 @@
 #include "support/motor_con_fallos.h"
 
-#include <gtest/gtest.h>
-
 #include "database/conformance.h"
 #include "database/engine_error.h"
 #include "database/memory_engine.h"
 #include "support/volcado.h"
+
+#include <gtest/gtest.h>
 
 namespace zelandra::testing {
 namespace {

@@ -1,7 +1,8 @@
+#include "database/muestras.h"
+
 #include "database/actualizaciones.h"
 #include "database/engine_error.h"
 #include "database/localiza_ficheros.h"
-#include "database/muestras.h"
 #include "support/bases_prueba.h"
 
 #include <gtest/gtest.h>

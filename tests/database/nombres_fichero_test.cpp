@@ -1,13 +1,14 @@
 #include "database/nombres_fichero.h"
 
-#include <gtest/gtest.h>
+#include "support/carpeta_temporal.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include "support/carpeta_temporal.h"
 
 namespace zelandra::testing {
 namespace {

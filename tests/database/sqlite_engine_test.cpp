@@ -1,6 +1,8 @@
 #include "database/sqlite_engine.h"
 
-#include <gtest/gtest.h>
+#include "database/conformance.h"
+#include "database/engine_error.h"
+#include "support/carpeta_temporal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,14 +14,13 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "database/conformance.h"
-#include "database/engine_error.h"
-#include "support/carpeta_temporal.h"
 
 namespace zelandra::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "support/volcado.h"
 
-#include <gtest/gtest.h>
-
 #include "database/memory_engine.h"
+
+#include <gtest/gtest.h>
 
 namespace zelandra::testing {
 namespace {

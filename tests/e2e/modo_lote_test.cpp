@@ -1,7 +1,8 @@
 // The real program run as a user or a script runs it: on sample databases in a
 // temporary folder, the clock fixed with faketime, the results read back with the
 // sqlite3 command-line tool.
-#include <gtest/gtest.h>
+#include "configuration/impresion_qstring.h"
+#include "support/carpeta_temporal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,10 +12,10 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <ostream>
 
-#include "configuration/impresion_qstring.h"
-#include "support/carpeta_temporal.h"
+#include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace zelandra {
 namespace {

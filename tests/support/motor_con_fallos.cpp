@@ -1,8 +1,8 @@
 #include "motor_con_fallos.h"
 
-#include <utility>
-
 #include "database/engine_error.h"
+
+#include <utility>
 
 namespace zelandra::testing {
 

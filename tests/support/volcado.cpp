@@ -1,8 +1,8 @@
 #include "volcado.h"
 
-#include <memory>
-
 #include "database/engine_error.h"
+
+#include <memory>
 
 namespace zelandra::testing {
 

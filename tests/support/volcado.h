@@ -1,9 +1,9 @@
 #pragma once
 
+#include "database/engine.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "database/engine.h"
 
 namespace zelandra::testing {
 

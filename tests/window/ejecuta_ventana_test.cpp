@@ -1,6 +1,7 @@
 #include "window/ejecuta_ventana.h"
 
-#include <gtest/gtest.h>
+#include "support/bases_prueba.h"
+#include "support/mensajes_guion.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -8,11 +9,11 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
-
-#include "support/bases_prueba.h"
-#include "support/mensajes_guion.h"
 
 namespace zelandra {
 namespace {

@@ -1,13 +1,14 @@
 #include "window/mensajes_qt.h"
 
-#include <gtest/gtest.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 

@@ -1,6 +1,8 @@
 #include "window/ventana_zelandra.h"
 
-#include <gtest/gtest.h>
+#include "support/bases_prueba.h"
+#include "support/carpeta_temporal.h"
+#include "support/mensajes_guion.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,12 +20,11 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
-
-#include "support/bases_prueba.h"
-#include "support/carpeta_temporal.h"
-#include "support/mensajes_guion.h"
 
 namespace zelandra {
 namespace {
