@@ -96,27 +96,8 @@ class AccessDialect final : public SqlDialect {
 
   QString zeroLengthCheck(const QString&) const override { return {}; }
 
-  QString literal(const Value& value, const QString& field, const QString& table) const override {
-    switch (value.kind()) {
-      case Value::Kind::Null:
-        return QStringLiteral("NULL");
-      case Value::Kind::Text: {
-        QString escaped = value.text();
-        escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-      }
-      case Value::Kind::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-      case Value::Kind::Integer16:
-      case Value::Kind::Integer32:
-        return value.toText();
-      case Value::Kind::Double: {
-        const double number = value.toDouble();
-        if (!std::isfinite(number)) throw typeConversion(field, table, value.toText());
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-      }
-    }
-    return QStringLiteral("NULL");
+  QString booleanLiteral(bool yes) const override {
+    return yes ? QStringLiteral("True") : QStringLiteral("False");
   }
 
   QString rowKey() const override {

@@ -38,9 +38,6 @@ class SqliteOdbcDialect final : public SqlDialect {
   QString zeroLengthCheck(const QString& field) const override {
     return sqlite_->zeroLengthCheck(field);
   }
-  QString literal(const Value& value, const QString& field, const QString& table) const override {
-    return sqlite_->literal(value, field, table);
-  }
   QString rowKey() const override { return sqlite_->rowKey(); }
   QString firstRowOnly(const QString& select) const override {
     return sqlite_->firstRowOnly(select);
@@ -157,16 +154,7 @@ class OdbcEngine final : public Engine {
       case DialectoOdbc::Sqlite:
         break;
     }
-    if (QFileInfo::exists(file.ruta)) {
-      throw engineFailure(file.nombre, QStringLiteral("ya existe un archivo con ese nombre"));
-    }
-    QFile created(file.ruta);
-    if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      throw engineFailure(
-          file.nombre,
-          QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
-    }
-    created.close();
+    creaFicheroNuevo(file);
     try {
       std::shared_ptr<SqlConnection> connection = connect(file);
       prepare(*connection);

@@ -2,6 +2,8 @@
 
 #include "database/conversion.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaType>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -816,6 +818,17 @@ class SqlDatabase final : public Database {
 std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
                                           const QString& name) {
   return std::make_unique<SqlDatabase>(std::move(connection), name);
+}
+
+void creaFicheroNuevo(const FicheroResuelto& file) {
+  if (QFileInfo::exists(file.ruta)) {
+    throw engineFailure(file.nombre, QStringLiteral("ya existe un archivo con ese nombre"));
+  }
+  QFile created(file.ruta);
+  if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    throw engineFailure(
+        file.nombre, QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
+  }
 }
 
 }  // namespace zelandra::database

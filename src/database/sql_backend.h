@@ -2,6 +2,7 @@
 
 #include "database/engine.h"
 #include "database/engine_error.h"
+#include "database/nombres_fichero.h"
 #include "database/sql_dialect.h"
 
 #include <QSqlDatabase>
@@ -82,5 +83,10 @@ class SqlConnection {
 // query, not on the size of the table.
 std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
                                           const QString& name);
+
+// Makes the empty file of a new database, exclusively: of two programs creating
+// the same name, one fails. engineFailure when a file of that exact name exists or
+// the file cannot be made.
+void creaFicheroNuevo(const FicheroResuelto& file);
 
 }  // namespace zelandra::database

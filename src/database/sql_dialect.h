@@ -56,7 +56,12 @@ class SqlDialect {
 
   // A value as an SQL literal, for DEFAULT clauses, which take no parameters.
   // Throws typeConversion for a value the engine cannot write (an infinite number).
-  virtual QString literal(const Value& value, const QString& field, const QString& table) const = 0;
+  QString literal(const Value& value, const QString& field, const QString& table) const;
+
+  // A Yes/No value as a literal: 1 and 0 unless the engine spells them otherwise.
+  virtual QString booleanLiteral(bool yes) const {
+    return yes ? QStringLiteral("1") : QStringLiteral("0");
+  }
 
   // An expression that names a row for as long as it exists (SQLite's rowid).
   virtual QString rowKey() const = 0;

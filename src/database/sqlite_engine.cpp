@@ -256,29 +256,6 @@ class SqliteDialect final : public SqlDialect {
     return QStringLiteral("CHECK (%1 <> '')").arg(quote(field));
   }
 
-  QString literal(const Value& value, const QString& field, const QString& table) const override {
-    switch (value.kind()) {
-      case Value::Kind::Null:
-        return QStringLiteral("NULL");
-      case Value::Kind::Text: {
-        QString escaped = value.text();
-        escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-      }
-      case Value::Kind::Boolean:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-      case Value::Kind::Integer16:
-      case Value::Kind::Integer32:
-        return value.toText();
-      case Value::Kind::Double: {
-        const double number = value.toDouble();
-        if (!std::isfinite(number)) throw typeConversion(field, table, value.toText());
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-      }
-    }
-    return QStringLiteral("NULL");
-  }
-
   QString rowKey() const override { return QStringLiteral("rowid"); }
 
   QString firstRowOnly(const QString& select) const override {
@@ -439,17 +416,7 @@ class SqliteEngine final : public Engine {
     FicheroResuelto file;
     file.nombre = conExtension(fileName);
     file.ruta = QDir(folder_).filePath(file.nombre);
-    if (QFileInfo::exists(file.ruta)) {
-      throw engineFailure(file.nombre, QStringLiteral("ya existe un archivo con ese nombre"));
-    }
-    // Made here, exclusively: of two programs creating the same name, one fails.
-    QFile created(file.ruta);
-    if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      throw engineFailure(
-          file.nombre,
-          QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
-    }
-    created.close();
+    creaFicheroNuevo(file);
     try {
       std::shared_ptr<SqlConnection> connection = connect(file);
       // Writes the header, so that the file is a database from now on, not an

@@ -1,6 +1,7 @@
 #include "database/access_dialect.h"
 
 #include "database/conformance.h"
+#include "support/campos.h"
 
 #include <QSqlError>
 
@@ -18,13 +19,7 @@ using database::FieldType;
 using database::SqlFailure;
 using database::Value;
 
-FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0) {
-  FieldDef definicion;
-  definicion.Name = nombre;
-  definicion.Type = tipo;
-  definicion.Size = tamano;
-  return definicion;
-}
+using testing::campo;
 
 class AccessDialectTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 #include "database/conformance.h"
 
 #include "database/memory_engine.h"
+#include "support/campos.h"
 
 #include <optional>
 
@@ -16,13 +17,7 @@ using database::Value;
 
 const QString Estaciones = QStringLiteral("Estaciones");
 
-FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0) {
-  FieldDef definicion;
-  definicion.Name = nombre;
-  definicion.Type = tipo;
-  definicion.Size = tamano;
-  return definicion;
-}
+using testing::campo;
 
 FieldDef texto(const QString& nombre, int tamano) {
   return campo(nombre, FieldType::Text, tamano);

@@ -2,6 +2,7 @@
 
 #include "database/conformance.h"
 #include "database/engine_error.h"
+#include "support/campos.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,7 @@ using database::FieldType;
 using database::Query;
 using database::Value;
 
-FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0) {
-  FieldDef definicion;
-  definicion.Name = nombre;
-  definicion.Type = tipo;
-  definicion.Size = tamano;
-  return definicion;
-}
+using testing::campo;
 
 void anade(database::Database& base, const QString& prefijo) {
   auto filas = base.OpenRecordset("Prefijos");

@@ -2,6 +2,7 @@
 
 #include "database/conformance.h"
 #include "database/engine_error.h"
+#include "support/campos.h"
 #include "support/carpeta_temporal.h"
 
 #include <QDir>
@@ -136,14 +137,7 @@ class SqliteEngineTest : public ::testing::Test {
   QtMessageHandler anterior_ = nullptr;
 };
 
-FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0, bool admiteVacio = false) {
-  FieldDef definicion;
-  definicion.Name = nombre;
-  definicion.Type = tipo;
-  definicion.Size = tamano;
-  definicion.AllowZeroLength = admiteVacio;
-  return definicion;
-}
+using testing::campo;
 
 FieldDef texto(const QString& nombre, int tamano, bool admiteVacio) {
   return campo(nombre, FieldType::Text, tamano, admiteVacio);

@@ -1,6 +1,7 @@
 #include "support/volcado.h"
 
 #include "database/memory_engine.h"
+#include "support/campos.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@ using database::FieldDef;
 using database::FieldType;
 using database::Value;
 
-FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0) {
-  FieldDef definicion;
-  definicion.Name = nombre;
-  definicion.Type = tipo;
-  definicion.Size = tamano;
-  return definicion;
-}
+using testing::campo;
 
 TEST(Volcado, DaLasTablasEnOrdenConSuDefinicionYSusFilas) {
   auto motor = database::makeMemoryEngine(std::make_shared<database::MemoryFolder>());
