@@ -209,32 +209,21 @@ class OdbcEngine final : public Engine {
   }
 
   std::shared_ptr<SqlConnection> connect(const FicheroResuelto& file) {
-    static int connections = 0;
-    const QString name = QStringLiteral("zelandra-odbc-%1").arg(++connections);
     QSqlError failed;
-    {
-      QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-      if (database.isValid()) {
-        QString cadena =
-            cadenaDeConexion(controlador_, plantilla_, QDir::toNativeSeparators(file.ruta));
-        // The SQLite driver waits 100 seconds for a lock unless told otherwise.
-        if (dialecto_ == DialectoOdbc::Sqlite &&
-            !cadena.contains(QLatin1String("Timeout="), Qt::CaseInsensitive)) {
-          cadena += QStringLiteral(";Timeout=%1").arg(EsperaBloqueoMs);
-        }
-        database.setDatabaseName(cadena);
-        if (database.open()) {
-          return std::make_shared<SqlConnection>(dialect_, std::move(database), name, file.nombre);
-        }
-        failed = database.lastError();
-      }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!failed.isValid()) {
-      throw engineFailure(file.nombre,
-                          QStringLiteral("falta el controlador ODBC de Qt (QODBC, del paquete "
-                                         "libqt6sql6-odbc)"));
-    }
+    auto connection = abreConexion(
+        dialect_, QStringLiteral("QODBC"), QStringLiteral("libqt6sql6-odbc"), file,
+        [this, &file](QSqlDatabase& database) {
+          QString cadena =
+              cadenaDeConexion(controlador_, plantilla_, QDir::toNativeSeparators(file.ruta));
+          // The SQLite driver waits 100 seconds for a lock unless told otherwise.
+          if (dialecto_ == DialectoOdbc::Sqlite &&
+              !cadena.contains(QLatin1String("Timeout="), Qt::CaseInsensitive)) {
+            cadena += QStringLiteral(";Timeout=%1").arg(EsperaBloqueoMs);
+          }
+          database.setDatabaseName(cadena);
+        },
+        failed);
+    if (connection) return connection;
     // The driver manager knows no driver of that name (IM002), or unixODBC took
     // the unknown name for the file of a driver library and found none.
     const QString text = failed.databaseText() + QLatin1Char(' ') + failed.nativeErrorCode();

@@ -820,6 +820,35 @@ std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connect
   return std::make_unique<SqlDatabase>(std::move(connection), name);
 }
 
+std::shared_ptr<SqlConnection> abreConexion(std::shared_ptr<const SqlDialect> dialect,
+                                            const QString& driver, const QString& paquete,
+                                            const FicheroResuelto& file,
+                                            const std::function<void(QSqlDatabase&)>& configura,
+                                            QSqlError& fallo) {
+  static int connections = 0;
+  const QString name = QStringLiteral("zelandra-%1-%2").arg(driver).arg(++connections);
+  bool driverPresent = false;
+  {
+    QSqlDatabase database = QSqlDatabase::addDatabase(driver, name);
+    driverPresent = database.isValid();
+    if (driverPresent) {
+      configura(database);
+      if (database.open()) {
+        return std::make_shared<SqlConnection>(std::move(dialect), std::move(database), name,
+                                               file.nombre);
+      }
+      fallo = database.lastError();
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  if (!driverPresent) {
+    throw engineFailure(
+        file.nombre,
+        QStringLiteral("falta el controlador %1 de Qt (del paquete %2)").arg(driver, paquete));
+  }
+  return nullptr;
+}
+
 void creaFicheroNuevo(const FicheroResuelto& file) {
   if (QFileInfo::exists(file.ruta)) {
     throw engineFailure(file.nombre, QStringLiteral("ya existe un archivo con ese nombre"));

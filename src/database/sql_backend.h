@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 // The engine operations in SQL through Qt's SQL module, shared by every SQL engine;
@@ -83,6 +84,17 @@ class SqlConnection {
 // query, not on the size of the table.
 std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
                                           const QString& name);
+
+// Opens a connection through Qt's SQL `driver` (e.g. "QSQLITE") to `file`, under a
+// connection name of its own, once `configura` has set the database name and
+// options. On failure the connection name is released and the driver's error is
+// returned in `fallo` (nullptr result); when Qt lacks the driver altogether,
+// throws engineFailure naming the Debian `paquete` that brings it.
+std::shared_ptr<SqlConnection> abreConexion(std::shared_ptr<const SqlDialect> dialect,
+                                            const QString& driver, const QString& paquete,
+                                            const FicheroResuelto& file,
+                                            const std::function<void(QSqlDatabase&)>& configura,
+                                            QSqlError& fallo);
 
 // Makes the empty file of a new database, exclusively: of two programs creating
 // the same name, one fails. engineFailure when a file of that exact name exists or

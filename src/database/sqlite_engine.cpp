@@ -432,30 +432,19 @@ class SqliteEngine final : public Engine {
 
  private:
   std::shared_ptr<SqlConnection> connect(const FicheroResuelto& file) {
-    static int connections = 0;
-    const QString name = QStringLiteral("zelandra-sqlite-%1").arg(++connections);
     QSqlError failed;
-    {
-      QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      if (database.isValid()) {
-        // "mode=rw" opens an existing file only: SQLite would otherwise create one.
-        QUrl uri = QUrl::fromLocalFile(file.ruta);
-        uri.setQuery(QStringLiteral("mode=rw"));
-        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        database.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(EsperaBloqueoMs));
-        if (database.open()) {
-          return std::make_shared<SqlConnection>(dialect_, std::move(database), name, file.nombre);
-        }
-        failed = database.lastError();
-      }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!failed.isValid()) {
-      throw engineFailure(file.nombre,
-                          QStringLiteral("falta el controlador SQLite de Qt (QSQLITE, del paquete "
-                                         "libqt6sql6-sqlite)"));
-    }
+    auto connection = abreConexion(
+        dialect_, QStringLiteral("QSQLITE"), QStringLiteral("libqt6sql6-sqlite"), file,
+        [&file](QSqlDatabase& database) {
+          // "mode=rw" opens an existing file only: SQLite would otherwise create one.
+          QUrl uri = QUrl::fromLocalFile(file.ruta);
+          uri.setQuery(QStringLiteral("mode=rw"));
+          database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+          database.setConnectOptions(
+              QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(EsperaBloqueoMs));
+        },
+        failed);
+    if (connection) return connection;
     throw sqlFailure(*dialect_, failed, file.nombre, QStringLiteral("no se pudo abrir el archivo"));
   }
 
