@@ -100,10 +100,12 @@ class AccessDialect final : public SqlDialect {
     return yes ? QStringLiteral("True") : QStringLiteral("False");
   }
 
-  QString rowKey() const override {
-    throw engineFailure(QStringLiteral("Access"),
-                        QStringLiteral("el motor ODBC aún no recorre las filas de una tabla de "
-                                       "Access; use una base de datos SQLite"));
+  QVariant generatedKey(SqlConnection& connection, const QSqlQuery&) const override {
+    // Jet answers with the AutoNumber its connection gave last.
+    const QString doing = QStringLiteral("no se pudo leer el registro añadido");
+    QSqlQuery query = connection.run(QStringLiteral("SELECT @@IDENTITY"), {}, doing);
+    if (!query.next()) throw connection.failure(query.lastError(), doing);
+    return query.value(0);
   }
 
   QString firstRowOnly(const QString& select) const override {

@@ -24,9 +24,10 @@ namespace zelandra::database {
 // Transactions go through the driver (transactionsThroughDriver); a driver
 // without them makes BeginTrans fail. The first row of a SELECT is SELECT TOP 1.
 //
-// Rows: Jet has no row number that outlives a statement, and addressing a row by
-// the table's primary key is not built yet: rowKey throws engineFailure saying so,
-// so a recordset on an Access table fails clearly instead of writing the wrong row.
+// Rows: Jet has no row number that outlives a statement. A row is addressed by
+// the table's primary key (the driver's SQLPrimaryKeys, or its best unique index),
+// or, in a table without one, by all its values but Memo (SqlDialect's
+// rowAddressing); the AutoNumber of a row just added is SELECT @@IDENTITY.
 std::shared_ptr<const SqlDialect> makeAccessDialect();
 
 }  // namespace zelandra::database

@@ -28,7 +28,8 @@ constexpr int EsperaBloqueoMs = 2500;
 // asked for, and failures as that driver reports them.
 class SqliteOdbcDialect final : public SqlDialect {
  public:
-  SqliteOdbcDialect() : sqlite_(makeSqliteDialect()) {}
+  explicit SqliteOdbcDialect(bool numeroDeFila)
+      : sqlite_(makeSqliteDialect()), numeroDeFila_(numeroDeFila) {}
 
   QString quote(const QString& identifier) const override { return sqlite_->quote(identifier); }
   QString typeName(const FieldDef& field) const override { return sqlite_->typeName(field); }
@@ -38,14 +39,14 @@ class SqliteOdbcDialect final : public SqlDialect {
   QString zeroLengthCheck(const QString& field) const override {
     return sqlite_->zeroLengthCheck(field);
   }
-  QString rowKey() const override { return sqlite_->rowKey(); }
+  QString rowNumber() const override { return numeroDeFila_ ? sqlite_->rowNumber() : QString(); }
   QString firstRowOnly(const QString& select) const override {
     return sqlite_->firstRowOnly(select);
   }
   QString beginTransaction() const override { return {}; }
   bool transactionsThroughDriver() const override { return true; }
 
-  QVariant lastInsertKey(SqlConnection& connection, const QSqlQuery&) const override {
+  QVariant generatedKey(SqlConnection& connection, const QSqlQuery&) const override {
     const QString doing = QStringLiteral("no se pudo leer el registro añadido");
     QSqlQuery query = connection.run(QStringLiteral("SELECT last_insert_rowid()"), {}, doing);
     if (!query.next()) throw connection.failure(query.lastError(), doing);
@@ -82,6 +83,7 @@ class SqliteOdbcDialect final : public SqlDialect {
 
  private:
   std::shared_ptr<const SqlDialect> sqlite_;
+  bool numeroDeFila_;
 };
 
 EngineError nameWithFolder(const QString& fileName) {
@@ -110,7 +112,7 @@ Cabecera leeCabecera(const FicheroResuelto& file) {
 
 class OdbcEngine final : public Engine {
  public:
-  OdbcEngine(QString folder, QString controlador, QString plantilla)
+  OdbcEngine(QString folder, QString controlador, QString plantilla, FilasOdbc filas)
       : folder_(std::move(folder)),
         controlador_(controlador.isEmpty() ? ControladorAccess : std::move(controlador)),
         plantilla_(std::move(plantilla)),
@@ -120,7 +122,7 @@ class OdbcEngine final : public Engine {
         dialect_ = makeAccessDialect();
         break;
       case DialectoOdbc::Sqlite:
-        dialect_ = std::make_shared<SqliteOdbcDialect>();
+        dialect_ = std::make_shared<SqliteOdbcDialect>(filas == FilasOdbc::PorNumeroDeFila);
         break;
     }
   }
@@ -266,8 +268,8 @@ QString cadenaDeConexion(const QString& controlador, const QString& plantilla,
 }
 
 std::unique_ptr<Engine> makeOdbcEngine(const QString& folder, const QString& controlador,
-                                       const QString& plantilla) {
-  return std::make_unique<OdbcEngine>(folder, controlador, plantilla);
+                                       const QString& plantilla, FilasOdbc filas) {
+  return std::make_unique<OdbcEngine>(folder, controlador, plantilla, filas);
 }
 
 }  // namespace zelandra::database

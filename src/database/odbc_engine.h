@@ -29,6 +29,12 @@ DialectoOdbc dialectoDelControlador(const QString& controlador);
 // when `controlador` is empty too).
 QString cadenaDeConexion(const QString& controlador, const QString& plantilla, const QString& ruta);
 
+// How rows are addressed through the SQLite driver: by SQLite's rowid, or as on
+// an Access file, by the table's primary key or by all the values of the row.
+// The second runs here, on SQLite files, the addressing that Access files need.
+// With an Access driver rows are always addressed as on an Access file.
+enum class FilasOdbc { PorNumeroDeFila, ComoAccess };
+
 // An engine on the database files of `folder` through ODBC (Qt's QODBC driver and
 // the system's driver manager). `controlador` names the ODBC driver (empty:
 // ControladorAccess) and picks the dialect; `plantilla` as cadenaDeConexion.
@@ -47,6 +53,7 @@ QString cadenaDeConexion(const QString& controlador, const QString& plantilla, c
 // is access_dialect.h's, and CreateDatabase is refused: Access files are made by
 // Access.
 std::unique_ptr<Engine> makeOdbcEngine(const QString& folder, const QString& controlador = {},
-                                       const QString& plantilla = {});
+                                       const QString& plantilla = {},
+                                       FilasOdbc filas = FilasOdbc::PorNumeroDeFila);
 
 }  // namespace zelandra::database

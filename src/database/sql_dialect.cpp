@@ -1,8 +1,10 @@
 #include "database/sql_dialect.h"
 
 #include "database/engine_error.h"
+#include "database/sql_backend.h"
 
 #include <QLocale>
+#include <QSqlIndex>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -43,8 +45,40 @@ QString SqlDialect::literal(const Value& value, const QString& field, const QStr
   return QStringLiteral("NULL");
 }
 
-QVariant SqlDialect::lastInsertKey(SqlConnection&, const QSqlQuery& insert) const {
+QVariant SqlDialect::generatedKey(SqlConnection&, const QSqlQuery& insert) const {
   return insert.lastInsertId();
+}
+
+RowAddressing SqlDialect::rowAddressing(SqlConnection& connection,
+                                        const StoredLayout& layout) const {
+  RowAddressing addressing;
+  if (!rowNumber().isEmpty()) return addressing;
+  const auto position = [&layout](const QString& name) {
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+      if (layout.fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  const QSqlIndex key = connection.database().primaryIndex(layout.table);
+  for (int i = 0; i < key.count(); ++i) {
+    const int field = position(key.fieldName(i));
+    if (field < 0) {
+      addressing.fields.clear();
+      break;
+    }
+    addressing.fields.push_back(field);
+  }
+  if (!addressing.fields.empty()) return addressing;
+  // Jet takes at most 99 ANDs in a WHERE: a row is named by its first 40 values.
+  // The names need not be unique; a change that would reach more than one row is
+  // refused (sql_rows.h).
+  constexpr std::size_t MaximoCampos = 40;
+  addressing.unique = false;
+  for (std::size_t i = 0; i < layout.fields.size() && addressing.fields.size() < MaximoCampos;
+       ++i) {
+    if (layout.fields[i].Type != FieldType::Memo) addressing.fields.push_back(static_cast<int>(i));
+  }
+  return addressing;
 }
 
 }  // namespace zelandra::database

@@ -32,6 +32,17 @@ struct StoredLayout {
   std::vector<FieldDef> fields;
 };
 
+// How a table's rows are told apart.
+struct RowAddressing {
+  // Positions in the layout of the fields whose values name a row, in the order
+  // rows are visited; empty with the engine's rowNumber.
+  std::vector<int> fields;
+  // No two rows share those values (a row number, a primary key). When false, rows
+  // that share them are told apart by their place among them, as the database
+  // returns them.
+  bool unique = true;
+};
+
 // The parts of the SQL text, and of reading the catalogue back, that differ from
 // one SQL engine to another. The shared SQL backend (sql_backend.h) builds every
 // statement from these pieces and does everything else itself.
@@ -63,8 +74,16 @@ class SqlDialect {
     return yes ? QStringLiteral("1") : QStringLiteral("0");
   }
 
-  // An expression that names a row for as long as it exists (SQLite's rowid).
-  virtual QString rowKey() const = 0;
+  // The engine's own number of a row, valid for as long as the row exists
+  // (SQLite's rowid); empty when the engine has none, and rows are addressed by
+  // rowAddressing's fields instead.
+  virtual QString rowNumber() const { return {}; }
+
+  // How the rows of `layout` are told apart. With a rowNumber, by it. Otherwise by
+  // the table's primary key as the driver's catalogue reports it; and a table
+  // without one by the values of its row, Memo fields apart (Jet compares only
+  // part of a Memo), at most 40 of them.
+  virtual RowAddressing rowAddressing(SqlConnection& connection, const StoredLayout& layout) const;
 
   // A complete SELECT (ORDER BY included) cut to its first row.
   virtual QString firstRowOnly(const QString& select) const = 0;
@@ -78,9 +97,10 @@ class SqlDialect {
   // without one.
   virtual bool transactionsThroughDriver() const { return false; }
 
-  // The rowKey of the row that `insert`, an INSERT just run on `connection`, added.
-  // By default what the driver reports (QSqlQuery::lastInsertId).
-  virtual QVariant lastInsertKey(SqlConnection& connection, const QSqlQuery& insert) const;
+  // The number the database itself gave the row that `insert`, an INSERT just run
+  // on `connection`, added: its rowNumber, or the AutoNumber of its key. By
+  // default what the driver reports (QSqlQuery::lastInsertId).
+  virtual QVariant generatedKey(SqlConnection& connection, const QSqlQuery& insert) const;
 
   // The user tables, in the order the catalogue lists them.
   virtual QStringList tableNames(SqlConnection& connection) const = 0;

@@ -256,7 +256,7 @@ class SqliteDialect final : public SqlDialect {
     return QStringLiteral("CHECK (%1 <> '')").arg(quote(field));
   }
 
-  QString rowKey() const override { return QStringLiteral("rowid"); }
+  QString rowNumber() const override { return QStringLiteral("rowid"); }
 
   QString firstRowOnly(const QString& select) const override {
     return select + QStringLiteral(" LIMIT 1");

@@ -94,13 +94,6 @@ TEST_F(AccessDialectTest, NombresEntreCorchetesYPrimeraFilaConTop) {
             "SELECT TOP 1 [Id], [Nombre] FROM [Concursos] ORDER BY [Id]");
 }
 
-// Jet's transactions are the driver's; and until rows are addressed by the
-// primary key, a recordset must fail rather than address the wrong row.
-TEST_F(AccessDialectTest, TransaccionesPorElControladorYSinDireccionDeFilaFallaClaramente) {
-  EXPECT_TRUE(dialecto_->transactionsThroughDriver());
-  EXPECT_TRUE(lanza([&] { dialecto_->rowKey(); }, ErrorCode::EngineFailure, {"Access"}));
-}
-
 TEST_F(AccessDialectTest, LosErroresDelControladorSeReconocenPorSuTexto) {
   struct Caso {
     const char* texto;

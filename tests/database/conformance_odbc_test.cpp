@@ -19,8 +19,17 @@ std::unique_ptr<database::Engine> motorOdbcSqlite(const QString& carpeta) {
                                   database::PlantillaSqliteOdbc);
 }
 
+// Rows addressed as on an Access file: the conformance tables have no primary
+// key, so they are found by their place and changed by their values.
+std::unique_ptr<database::Engine> motorOdbcComoAccess(const QString& carpeta) {
+  return database::makeOdbcEngine(carpeta, database::ControladorSqliteOdbc,
+                                  database::PlantillaSqliteOdbc, database::FilasOdbc::ComoAccess);
+}
+
 INSTANTIATE_TEST_SUITE_P(Odbc, EngineConformance,
-                         ::testing::Values(EngineFactory{"Odbc", motorOdbcSqlite}), nombreDelMotor);
+                         ::testing::Values(EngineFactory{"Odbc", motorOdbcSqlite},
+                                           EngineFactory{"OdbcComoAccess", motorOdbcComoAccess}),
+                         nombreDelMotor);
 
 TEST(CadenaDeConexion, LaPlantillaRecibeLaRutaCompletaYSinPlantillaVaLaDelControlador) {
   struct Caso {
