@@ -189,9 +189,13 @@ class SqlRecordset final : public Recordset {
     scope.columns = columns.join(QStringLiteral(", "));
     const RowAddressing addressing =
         dialect.rowAddressing(*connection_, StoredLayout{table_, stored});
-    if (!dialect.rowNumber().isEmpty()) scope.key.append(dialect.rowNumber());
+    if (!dialect.rowNumber().isEmpty()) {
+      scope.key.append(dialect.rowNumber());
+      scope.keyFields.push_back(-1);
+    }
     for (const int position : addressing.fields) {
       scope.key.append(columns[position]);
+      scope.keyFields.push_back(position);
     }
     scope.keyed = addressing.unique;
     scope.selection = selection(scope);

@@ -54,9 +54,19 @@ Where afterKey(const RowScope& scope, const RowKey& from) {
   return after;
 }
 
+// The key expressions that are not fields: selected before the fields.
+QStringList ownKeyColumns(const RowScope& scope) {
+  QStringList own;
+  for (int i = 0; i < scope.key.size(); ++i) {
+    if (scope.keyFields[static_cast<std::size_t>(i)] < 0) own.append(scope.key[i]);
+  }
+  return own;
+}
+
 QString selectSql(const RowScope& scope, const Where& where, Order order) {
   QString sql = QStringLiteral("SELECT ");
-  if (!scope.key.isEmpty()) sql += scope.key.join(QStringLiteral(", ")) + QStringLiteral(", ");
+  const QStringList own = ownKeyColumns(scope);
+  if (!own.isEmpty()) sql += own.join(QStringLiteral(", ")) + QStringLiteral(", ");
   sql += scope.columns + QStringLiteral(" FROM ") + scope.table + where.sql();
   if (order == Order::AsReturned || scope.key.isEmpty()) return sql;
   QStringList columns = scope.key;
@@ -69,9 +79,15 @@ QString selectSql(const RowScope& scope, const Where& where, Order order) {
 FoundRow rowFrom(const QSqlQuery& query, const RowScope& scope, int place) {
   FoundRow found;
   found.key.place = place;
-  const int keys = static_cast<int>(scope.key.size());
-  for (int i = 0; i < keys; ++i) found.key.values.append(query.value(i));
-  for (int i = 0; i < scope.fieldCount; ++i) found.values.append(query.value(keys + i));
+  int own = 0;
+  for (const int field : scope.keyFields) {
+    if (field < 0) ++own;
+  }
+  for (int i = 0; i < scope.fieldCount; ++i) found.values.append(query.value(own + i));
+  int next = 0;
+  for (const int field : scope.keyFields) {
+    found.key.values.append(field < 0 ? query.value(next++) : found.values.value(field));
+  }
   return found;
 }
 

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 // How the SQL backend finds the rows of a recordset one at a time, in an order
 // that holds from one statement to the next, and names a row to change it.
@@ -26,8 +27,11 @@ struct RowScope {
   QString name;   // the table's name as stored, for messages
   QString table;  // the same, quoted
   int fieldCount = 0;
-  QString columns;    // every field, quoted, in table order, separated by commas
-  QStringList key;    // the expressions whose values name a row, quoted
+  QString columns;  // every field, quoted, in table order, separated by commas
+  QStringList key;  // the expressions whose values name a row, quoted
+  // For each of `key`, the position of the field that holds its value; -1 for an
+  // expression that is not a field (the row number), selected on its own.
+  std::vector<int> keyFields;
   bool keyed = true;  // no two rows share the values of `key`
   Where selection;    // which rows of the table; no terms: all of them
 };
