@@ -454,6 +454,38 @@ TEST_F(ModoLote, PorOdbcConfiguraYLuegoRechazaLaSegunda) {
   EXPECT_EQ(huellas(demo()), antes);
 }
 
+// Through the SQLite ODBC driver a first configuration and its replacement store the
+// same rows, row for row, as the SQLite engine does on a copy of the same databases.
+TEST_F(ModoLote, PorOdbcGuardaLasMismasFilasQueElMotorSqlite) {
+  creaMuestra();
+  const QString copia = carpeta_.fichero(QStringLiteral("odbc"));
+  ASSERT_TRUE(QDir().mkpath(copia));
+  for (const QString& nombre : QDir(demo()).entryList(QDir::Files)) {
+    ASSERT_TRUE(QFile::copy(demo() + u'/' + nombre, copia + u'/' + nombre));
+  }
+  const QStringList odbc{QStringLiteral("--folder"),      QStringLiteral("odbc"),
+                         QStringLiteral("--engine"),      QStringLiteral("odbc"),
+                         QStringLiteral("--odbc-driver"), QStringLiteral("SQLite3")};
+  const auto porOdbc = [&](const QStringList& opciones) {
+    return zelandra(QStringList{QStringLiteral("--batch")} + odbc + opciones, carpeta_.ruta());
+  };
+
+  for (const QStringList& opciones :
+       {QStringList{QStringLiteral("--participant"), QStringLiteral("club")},
+        QStringList{QStringLiteral("--replace"), QStringLiteral("--reference"),
+                    QStringLiteral("EA1")}}) {
+    SCOPED_TRACE(opciones.join(u' ').toStdString());
+    const Ejecucion conSqlite = lote(opciones);
+    const Ejecucion conOdbc = porOdbc(opciones);
+    ASSERT_EQ(conSqlite.salida, 0) << conSqlite;
+    ASSERT_EQ(conOdbc.salida, 0) << conOdbc;
+    EXPECT_EQ(conOdbc.estandar, conSqlite.estandar);
+    const QString esperadas = filas(concursos());
+    EXPECT_TRUE(esperadas.contains(QStringLiteral("ZELANDRA")));
+    EXPECT_EQ(filas(copia + QStringLiteral("/Concurso.Mdb")), esperadas);
+  }
+}
+
 TEST_F(ModoLote, UnControladorQueNoAbreLaBaseEsUnErrorDeLaBase) {
   creaMuestra();
   const QMap<QString, QByteArray> antes = huellas(demo());
