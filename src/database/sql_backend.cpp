@@ -6,15 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaType>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
