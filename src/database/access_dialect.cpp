@@ -108,6 +108,15 @@ class AccessDialect final : public SqlDialect {
     return query.value(0);
   }
 
+  QString insertDefaults(const QString& table) const override {
+    // Jet's SQL has no DEFAULT VALUES, nor any other way to leave every field to
+    // its default.
+    throw engineFailure(QStringLiteral("Access"),
+                        QStringLiteral("no se puede añadir a la tabla %1 un registro sin ningún "
+                                       "valor: Access necesita al menos uno")
+                            .arg(table));
+  }
+
   QString firstRowOnly(const QString& select) const override {
     QString cut = select;
     if (cut.startsWith(QLatin1String("SELECT "))) cut.insert(7, QStringLiteral("TOP 1 "));

@@ -85,6 +85,11 @@ class SqlDialect {
   // part of a Memo), at most 40 of them.
   virtual RowAddressing rowAddressing(SqlConnection& connection, const StoredLayout& layout) const;
 
+  // The INSERT of a row whose every field takes its default; `table` is quoted.
+  virtual QString insertDefaults(const QString& table) const {
+    return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+  }
+
   // A complete SELECT (ORDER BY included) cut to its first row.
   virtual QString firstRowOnly(const QString& select) const = 0;
 

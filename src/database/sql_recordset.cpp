@@ -351,7 +351,7 @@ class SqlRecordset final : public Recordset {
     }
     const QString sql =
         columns.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(dialect.quote(table_))
+            ? dialect.insertDefaults(dialect.quote(table_))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(dialect.quote(table_), columns.join(QStringLiteral(", ")),
                        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));

@@ -247,15 +247,26 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
   }
 }
 
-// The configuration never runs without its transaction; the driver's own words
-// for a file held by Tesmora give the message of a locked database.
-TEST(SentenciasAccess, SinTransaccionesNoSeEscribeYUnFicheroEnUsoEsUnaBaseBloqueada) {
+// The configuration never runs without its transaction; a row with no value at
+// all is refused before anything is sent; the driver's own words for a file held
+// by Tesmora give the message of a locked database.
+TEST(SentenciasAccess, LoQueAccessNoPuedeHacerseSeRechazaYUnFicheroEnUsoEsUnaBaseBloqueada) {
   auto guion = catalogo();
   guion->conTransacciones = false;
   MotorGrabado motor(guion);
   auto base = motor.OpenDatabase("Concursos");
   EXPECT_TRUE(lanza([&] { base->BeginTrans(); }, ErrorCode::TransactionFailed, {"transacciones"}));
   EXPECT_TRUE(guion->sentencias.empty());
+
+  EXPECT_TRUE(lanza(
+      [&] {
+        auto filas = base->OpenRecordset("ListaProv");
+        filas->AddNew();
+        filas->Update();
+      },
+      ErrorCode::EngineFailure, {"[ListaProv]", "al menos uno"}));
+  EXPECT_EQ(muestra(guion->sentencias),
+            std::vector<std::string>{"SELECT [NumeroOrden], [CodigoProv] FROM [ListaProv]"});
 
   guion->fallaSi = "DELETE";
   guion->textoDelFallo =
