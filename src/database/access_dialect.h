@@ -26,8 +26,10 @@ namespace zelandra::database {
 //
 // Rows: Jet has no row number that outlives a statement. A row is addressed by
 // the table's primary key (the driver's SQLPrimaryKeys, or its best unique index),
-// or, in a table without one, by all its values but Memo (SqlDialect's
-// rowAddressing); the AutoNumber of a row just added is SELECT @@IDENTITY.
+// or, in a table without one, by its place and its values (SqlDialect's
+// rowAddressing, sql_rows.h); the AutoNumber of a row just added is
+// SELECT @@IDENTITY. Jet has no INSERT ... DEFAULT VALUES: a row with no value set
+// is refused.
 std::shared_ptr<const SqlDialect> makeAccessDialect();
 
 }  // namespace zelandra::database

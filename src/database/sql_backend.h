@@ -79,9 +79,9 @@ class SqlConnection {
 };
 
 // A Database on `connection` implementing engine.h in SQL. `name` is what Name()
-// answers. Rows are addressed by the dialect's rowKey: a recordset holds the key of
-// its current row and asks for one row at a time, so that its cost depends on the
-// query, not on the size of the table.
+// answers. Its recordsets (sql_recordset.h) hold the address of their current row
+// and read one row at a time, so that their cost depends on the query, not on the
+// size of the table.
 std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
                                           const QString& name);
 

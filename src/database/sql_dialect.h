@@ -37,9 +37,9 @@ struct RowAddressing {
   // Positions in the layout of the fields whose values name a row, in the order
   // rows are visited; empty with the engine's rowNumber.
   std::vector<int> fields;
-  // No two rows share those values (a row number, a primary key). When false, rows
-  // that share them are told apart by their place among them, as the database
-  // returns them.
+  // No two rows share those values (a row number, a primary key). When false, a
+  // row is its place among the rows as the database returns them, and those
+  // values name it when it is changed (sql_rows.h).
   bool unique = true;
 };
 
