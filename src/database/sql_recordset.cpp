@@ -401,6 +401,7 @@ class SqlRecordset final : public Recordset {
         current_.values[column] = toSqlParameter(value);
       }
     }
+    current_ = storedKey(*connection_, rows, current_);
   }
 
   void cancelPending() {

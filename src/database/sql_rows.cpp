@@ -171,6 +171,15 @@ std::optional<QVariantList> readRow(SqlConnection& connection, const RowScope& s
   return std::move(found->values);
 }
 
+RowKey storedKey(SqlConnection& connection, const RowScope& scope, const RowKey& key) {
+  if (scope.keyed) return key;
+  std::optional<FoundRow> found =
+      firstOf(connection, scope, keyCondition(scope, key), Order::AsReturned);
+  if (!found) return key;
+  found->key.place = key.place;
+  return found->key;
+}
+
 Where rowCondition(SqlConnection& connection, const RowScope& scope, const RowKey& key) {
   Where which = keyCondition(scope, key);
   if (scope.keyed) return which;

@@ -61,6 +61,11 @@ std::optional<FoundRow> lastRow(SqlConnection& connection, const RowScope& scope
 std::optional<QVariantList> readRow(SqlConnection& connection, const RowScope& scope,
                                     const RowKey& key);
 
+// The address, as the database stores its values, of the row at `key`'s place
+// whose values are `key`'s as they were bound to a statement (an edit that just
+// gave the row new values): without a key a row's values are compared as stored.
+RowKey storedKey(SqlConnection& connection, const RowScope& scope, const RowKey& key);
+
 // The condition that picks the row `key` out of its table, for UPDATE and DELETE.
 // Without a key, it must pick exactly that row: when other rows have the same
 // values, engineFailure says why the change cannot be made; when none has them,

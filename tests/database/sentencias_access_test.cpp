@@ -149,7 +149,9 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
        {"DELETE FROM [ListaProv] WHERE [NumeroOrden] = ? | 7"}},
 
       {"numerar en una tabla sin clave",
-       {{"FROM [ControlConcursos]", {{41, QVariant()}}}, {"COUNT(*)", {{1}}}},
+       {{"FROM [ControlConcursos]", {{41, QVariant()}}},
+        {"COUNT(*)", {{1}}},
+        {"WHERE [UltimoConcurso] = ? AND [ConcursoActivo] = ?", {{42, 42}}}},
        [](database::Engine& motor) {
          auto base = motor.OpenDatabase("Concursos");
          auto control = base->OpenRecordset("ControlConcursos");
@@ -163,7 +165,10 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
         "SELECT COUNT(*) FROM [ControlConcursos] WHERE [UltimoConcurso] = ? AND [ConcursoActivo] "
         "IS NULL | 41",
         "UPDATE [ControlConcursos] SET [UltimoConcurso] = ?, [ConcursoActivo] = ? WHERE "
-        "[UltimoConcurso] = ? AND [ConcursoActivo] IS NULL | 42, 42, 41"}},
+        "[UltimoConcurso] = ? AND [ConcursoActivo] IS NULL | 42, 42, 41",
+        // The row's new values as stored, to know it again at its place.
+        "SELECT TOP 1 [UltimoConcurso], [ConcursoActivo] FROM [ControlConcursos] WHERE "
+        "[UltimoConcurso] = ? AND [ConcursoActivo] = ? | 42, 42"}},
 
       {"añadir un concurso",
        {},
