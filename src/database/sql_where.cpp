@@ -56,6 +56,8 @@ Value fromSqlValue(const FieldDef& field, const QVariant& stored) {
     case FieldType::Memo:
       return Value(stored.toString());
     case FieldType::YesNo: {
+      // The ODBC driver gives a BIT column (Access's Yes/No) as a bool.
+      if (type == QMetaType::Bool) return Value(stored.toBool());
       if (number) return Value(stored.toDouble() != 0.0);
       bool yes = false;
       const Value text(stored.toString());

@@ -55,7 +55,10 @@ std::shared_ptr<GuionSql> catalogo() {
        {columna("NumeroOrden", Integer), columna("Indicativo", Varchar, 10),
         columna("Puntos", SmallInt)},
        {"NumeroOrden", "Indicativo"}},
-      {"ListaProv", {columna("NumeroOrden", Integer), columna("CodigoProv", Varchar, 2)}, {}},
+      {"ListaProv",
+       {columna("NumeroOrden", Integer), columna("CodigoProv", Varchar, 2),
+        columna("ProvExcluida", Bit)},
+       {}},
   };
   return guion;
 }
@@ -271,7 +274,8 @@ TEST(SentenciasAccess, LoQueAccessNoPuedeHacerseSeRechazaYUnFicheroEnUsoEsUnaBas
       },
       ErrorCode::EngineFailure, {"[ListaProv]", "al menos uno"}));
   EXPECT_EQ(muestra(guion->sentencias),
-            std::vector<std::string>{"SELECT [NumeroOrden], [CodigoProv] FROM [ListaProv]"});
+            std::vector<std::string>{
+                "SELECT [NumeroOrden], [CodigoProv], [ProvExcluida] FROM [ListaProv]"});
 
   guion->fallaSi = "DELETE";
   guion->textoDelFallo =
@@ -282,6 +286,28 @@ TEST(SentenciasAccess, LoQueAccessNoPuedeHacerseSeRechazaYUnFicheroEnUsoEsUnaBas
         base->DeleteRows(Query{"ListaProv", {{"NumeroOrden", Value(std::int32_t{7})}}});
       },
       ErrorCode::Locked, {"Concursos.mdb"}));
+}
+
+// The Access driver gives a Yes/No back as a Yes, where the edit bound 1: the row
+// edited in a table without a key is still the current one, known by its values
+// as stored.
+TEST(SentenciasAccess, UnaFilaSinClaveSigueSiendoLaActualTrasEditarla) {
+  auto guion = catalogo();
+  guion->respuestas = {
+      {"FROM [ListaProv]", {{7, "BU", false}}},
+      {"COUNT(*)", {{1}}},
+      {"SELECT TOP 1", {{7, "BU", true}}},
+      {"FROM [ListaProv]", {{7, "BU", true}}},
+  };
+  MotorGrabado motor(guion);
+  auto base = motor.OpenDatabase("Concursos");
+  auto filas = base->OpenRecordset("ListaProv");
+  filas->Edit();
+  filas->SetValue("ProvExcluida", true);
+  filas->Update();
+  ASSERT_FALSE(filas->Eof());
+  EXPECT_EQ(str(filas->GetValue("ProvExcluida")), "True");
+  EXPECT_TRUE(guion->respuestas.empty()) << "respuestas sin usar";
 }
 
 }  // namespace
