@@ -103,6 +103,13 @@ EngineError engineFailure(const QString& file, const QString& why) {
           QStringLiteral("Error de la base de datos '%1': %2").arg(file, why)};
 }
 
+EngineError nameWithFolder(const QString& fileName) {
+  return {ErrorCode::InvalidName,
+          QStringLiteral("El nombre de archivo '%1' no es válido: las bases de datos se abren "
+                         "por su nombre, sin carpeta, en la carpeta de trabajo.")
+              .arg(fileName)};
+}
+
 EngineError invalidBookName(const QString& book) {
   return {ErrorCode::InvalidName,
           QStringLiteral("El libro actual de Tesmora se llama '%1', y ese nombre no puede usarse "

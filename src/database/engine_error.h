@@ -61,6 +61,9 @@ EngineError required(const QString& field, const QString& table);
 EngineError typeConversion(const QString& field, const QString& table, const QString& value);
 EngineError transactionFailed(const QString& file, const QString& why);
 EngineError engineFailure(const QString& file, const QString& why);
+// A database name with a folder part: databases are opened by name in the
+// engine's working folder.
+EngineError nameWithFolder(const QString& fileName);
 // The registry names a book whose name cannot be a file name in the working folder.
 EngineError invalidBookName(const QString& book);
 

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,13 +85,6 @@ class SqliteOdbcDialect final : public SqlDialect {
   bool numeroDeFila_;
 };
 
-EngineError nameWithFolder(const QString& fileName) {
-  return {ErrorCode::InvalidName,
-          QStringLiteral("El nombre de archivo '%1' no es válido: las bases de datos se abren "
-                         "por su nombre, sin carpeta, en la carpeta de trabajo.")
-              .arg(fileName)};
-}
-
 enum class Cabecera { Sqlite, Access, Otra };
 
 Cabecera leeCabecera(const FicheroResuelto& file) {
@@ -128,15 +120,7 @@ class OdbcEngine final : public Engine {
   }
 
   std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
-    const FicheroResuelto file = resuelveFichero(folder_, fileName);
-    switch (file.estado) {
-      case FicheroResuelto::Estado::NombreNoValido:
-        throw nameWithFolder(fileName);
-      case FicheroResuelto::Estado::NoEncontrado:
-        throw fileNotFound(file.nombre);
-      case FicheroResuelto::Estado::Encontrado:
-        break;
-    }
+    const FicheroResuelto file = ficheroExistente(folder_, fileName);
     checkKind(file);
     std::shared_ptr<SqlConnection> connection = connect(file);
     prepare(*connection);
@@ -145,29 +129,19 @@ class OdbcEngine final : public Engine {
 
   std::unique_ptr<Database> CreateDatabase(const QString& fileName) override {
     if (nombreConCarpeta(fileName)) throw nameWithFolder(fileName);
-    FicheroResuelto file;
-    file.nombre = conExtension(fileName);
-    file.ruta = QDir(folder_).filePath(file.nombre);
     switch (dialecto_) {
       case DialectoOdbc::Access:
-        throw engineFailure(file.nombre,
+        throw engineFailure(conExtension(fileName),
                             QStringLiteral("el motor ODBC no crea bases de datos de Access; "
                                            "créela con Access"));
       case DialectoOdbc::Sqlite:
         break;
     }
-    creaFicheroNuevo(file);
-    try {
+    return creaBaseSqlite(folder_, fileName, [this](const FicheroResuelto& file) {
       std::shared_ptr<SqlConnection> connection = connect(file);
       prepare(*connection);
-      // Writes the header: from now on the file is a database, not an empty file.
-      connection->run(QStringLiteral("PRAGMA user_version = 0"), {},
-                      QStringLiteral("no se pudo escribir la base de datos nueva"));
-      return makeSqlDatabase(std::move(connection), fileName);
-    } catch (...) {
-      QFile::remove(file.ruta);
-      throw;
-    }
+      return connection;
+    });
   }
 
  private:

@@ -4,6 +4,7 @@
 #include "database/sql_recordset.h"
 #include "database/sql_where.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -363,7 +364,26 @@ std::shared_ptr<SqlConnection> abreConexion(std::shared_ptr<const SqlDialect> di
   return nullptr;
 }
 
-void creaFicheroNuevo(const FicheroResuelto& file) {
+FicheroResuelto ficheroExistente(const QString& folder, const QString& fileName) {
+  FicheroResuelto file = resuelveFichero(folder, fileName);
+  switch (file.estado) {
+    case FicheroResuelto::Estado::NombreNoValido:
+      throw nameWithFolder(fileName);
+    case FicheroResuelto::Estado::NoEncontrado:
+      throw fileNotFound(file.nombre);
+    case FicheroResuelto::Estado::Encontrado:
+      break;
+  }
+  return file;
+}
+
+std::unique_ptr<Database> creaBaseSqlite(
+    const QString& folder, const QString& fileName,
+    const std::function<std::shared_ptr<SqlConnection>(const FicheroResuelto&)>& connect) {
+  if (nombreConCarpeta(fileName)) throw nameWithFolder(fileName);
+  FicheroResuelto file;
+  file.nombre = conExtension(fileName);
+  file.ruta = QDir(folder).filePath(file.nombre);
   if (QFileInfo::exists(file.ruta)) {
     throw engineFailure(file.nombre, QStringLiteral("ya existe un archivo con ese nombre"));
   }
@@ -371,6 +391,17 @@ void creaFicheroNuevo(const FicheroResuelto& file) {
   if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
     throw engineFailure(
         file.nombre, QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
+  }
+  created.close();
+  try {
+    std::shared_ptr<SqlConnection> connection = connect(file);
+    // Writes the header: from now on the file is a database, not an empty file.
+    connection->run(QStringLiteral("PRAGMA user_version = 0"), {},
+                    QStringLiteral("no se pudo escribir la base de datos nueva"));
+    return makeSqlDatabase(std::move(connection), fileName);
+  } catch (...) {
+    QFile::remove(file.ruta);
+    throw;
   }
 }
 

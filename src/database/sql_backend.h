@@ -96,9 +96,17 @@ std::shared_ptr<SqlConnection> abreConexion(std::shared_ptr<const SqlDialect> di
                                             const std::function<void(QSqlDatabase&)>& configura,
                                             QSqlError& fallo);
 
-// Makes the empty file of a new database, exclusively: of two programs creating
-// the same name, one fails. engineFailure when a file of that exact name exists or
-// the file cannot be made.
-void creaFicheroNuevo(const FicheroResuelto& file);
+// The existing database file `fileName` of `folder`, found as resuelveFichero
+// does; nameWithFolder or fileNotFound when there is none to open.
+FicheroResuelto ficheroExistente(const QString& folder, const QString& fileName);
+
+// Creates the SQLite database `fileName` in `folder`: the file of that exact name
+// (on a file system that tells case apart, "DATOS.MDB" is a new file beside
+// "Datos.mdb") is made exclusively, so that of two programs creating it one fails,
+// then opened through `connect` and given its header. The file is removed again
+// when a step fails. engineFailure when the name exists or the file cannot be made.
+std::unique_ptr<Database> creaBaseSqlite(
+    const QString& folder, const QString& fileName,
+    const std::function<std::shared_ptr<SqlConnection>(const FicheroResuelto&)>& connect);
 
 }  // namespace zelandra::database

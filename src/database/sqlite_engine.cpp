@@ -5,9 +5,7 @@
 #include "database/sql_backend.h"
 #include "database/sql_dialect.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -355,13 +353,6 @@ class SqliteDialect final : public SqlDialect {
   }
 };
 
-EngineError nameWithFolder(const QString& fileName) {
-  return {ErrorCode::InvalidName,
-          QStringLiteral("El nombre de archivo '%1' no es válido: las bases de datos se abren "
-                         "por su nombre, sin carpeta, en la carpeta de trabajo.")
-              .arg(fileName)};
-}
-
 // Refuses a file that SQLite would not read as a database, before SQLite sees it:
 // SQLite takes an empty file for a new database and says little about others.
 void checkHeader(const FicheroResuelto& file, const QString& avisoAccess) {
@@ -391,15 +382,7 @@ class SqliteEngine final : public Engine {
         dialect_(std::make_shared<SqliteDialect>()) {}
 
   std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
-    const FicheroResuelto file = resuelveFichero(folder_, fileName);
-    switch (file.estado) {
-      case FicheroResuelto::Estado::NombreNoValido:
-        throw nameWithFolder(fileName);
-      case FicheroResuelto::Estado::NoEncontrado:
-        throw fileNotFound(file.nombre);
-      case FicheroResuelto::Estado::Encontrado:
-        break;
-    }
+    const FicheroResuelto file = ficheroExistente(folder_, fileName);
     checkHeader(file, avisoAccess_);
     std::shared_ptr<SqlConnection> connection = connect(file);
     // SQLite reads the file only at the first statement: a lock, or damage past
@@ -410,24 +393,8 @@ class SqliteEngine final : public Engine {
   }
 
   std::unique_ptr<Database> CreateDatabase(const QString& fileName) override {
-    if (nombreConCarpeta(fileName)) throw nameWithFolder(fileName);
-    // Only the exact name counts: on a file system that tells case apart, "DATOS.MDB"
-    // is a new file beside "Datos.mdb".
-    FicheroResuelto file;
-    file.nombre = conExtension(fileName);
-    file.ruta = QDir(folder_).filePath(file.nombre);
-    creaFicheroNuevo(file);
-    try {
-      std::shared_ptr<SqlConnection> connection = connect(file);
-      // Writes the header, so that the file is a database from now on, not an
-      // empty file.
-      connection->run(QStringLiteral("PRAGMA user_version = 0"), {},
-                      QStringLiteral("no se pudo escribir la base de datos nueva"));
-      return makeSqlDatabase(std::move(connection), fileName);
-    } catch (...) {
-      QFile::remove(file.ruta);
-      throw;
-    }
+    return creaBaseSqlite(folder_, fileName,
+                          [this](const FicheroResuelto& file) { return connect(file); });
   }
 
  private:
