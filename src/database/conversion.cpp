@@ -102,4 +102,31 @@ Value convierteParaCampo(const FieldDef& campo, const QString& tabla, const Valu
   return stored;
 }
 
+FieldDef definicionGuardada(const FieldDef& campo, const QString& tabla, const QString& fichero) {
+  if (campo.Name.trimmed().isEmpty()) {
+    throw engineFailure(fichero,
+                        QStringLiteral("un campo de la tabla '%1' no tiene nombre").arg(tabla));
+  }
+  if (!tipoConocido(campo.Type)) {
+    throw engineFailure(
+        fichero, QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo desconocido (%3)")
+                     .arg(campo.Name, tabla)
+                     .arg(static_cast<int>(campo.Type)));
+  }
+  FieldDef guardado = campo;
+  if (campo.Type == FieldType::Text) {
+    if (campo.Size < 1 || campo.Size > 255) {
+      throw engineFailure(fichero,
+                          QStringLiteral("el campo de texto '%1' de la tabla '%2' declara %3 "
+                                         "caracteres; admite de 1 a 255")
+                              .arg(campo.Name, tabla)
+                              .arg(campo.Size));
+    }
+  } else {
+    guardado.Size = 0;
+  }
+  if (!esTipoTexto(campo.Type)) guardado.AllowZeroLength = false;
+  return guardado;
+}
+
 }  // namespace zelandra::database

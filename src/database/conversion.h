@@ -33,4 +33,10 @@ Value aTipoDelCampo(const FieldDef& campo, const QString& tabla, const Value& va
 // (fieldTooSmall).
 Value convierteParaCampo(const FieldDef& campo, const QString& tabla, const Value& valor);
 
+// The definition `campo` of a new field of `tabla` in the database `fichero`, as it
+// is stored: Size only for Text, AllowZeroLength only for text types. Throws
+// engineFailure for what Jet itself refuses: no name, an unknown type, a Text of
+// a Size outside 1..255.
+FieldDef definicionGuardada(const FieldDef& campo, const QString& tabla, const QString& fichero);
+
 }  // namespace zelandra::database

@@ -461,7 +461,7 @@ class MemoryDatabase final : public Database {
   void AppendField(const QString& table, const FieldDef& field) override {
     connection_->checkOpen();
     StoredTable& stored = connection_->table(table);
-    const FieldDef checked = checkedDefinition(field, stored.name);
+    const FieldDef checked = definicionGuardada(field, stored.name, connection_->name);
     if (findField(stored, checked.Name) >= 0) throw duplicateField(checked.Name, stored.name);
     stored.fields.push_back(checked);
     for (StoredRow& row : stored.rows) row.values.emplace_back();  // Jet leaves old rows Null
@@ -484,7 +484,7 @@ class MemoryDatabase final : public Database {
     StoredTable created;
     created.name = table;
     for (const FieldDef& field : fields) {
-      const FieldDef checked = checkedDefinition(field, table);
+      const FieldDef checked = definicionGuardada(field, table, connection_->name);
       if (findField(created, checked.Name) >= 0) throw duplicateField(checked.Name, table);
       created.fields.push_back(checked);
     }
@@ -528,36 +528,6 @@ class MemoryDatabase final : public Database {
       throw transactionFailed(connection_->name,
                               QStringLiteral("no hay ninguna transacción abierta"));
     }
-  }
-
-  // The definition as stored: sizes and the zero-length permission only where the
-  // type has them, and no field that Jet itself would refuse.
-  FieldDef checkedDefinition(const FieldDef& field, const QString& table) const {
-    if (field.Name.trimmed().isEmpty()) {
-      throw engineFailure(connection_->name,
-                          QStringLiteral("un campo de la tabla '%1' no tiene nombre").arg(table));
-    }
-    if (!tipoConocido(field.Type)) {
-      throw engineFailure(
-          connection_->name,
-          QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo desconocido (%3)")
-              .arg(field.Name, table)
-              .arg(static_cast<int>(field.Type)));
-    }
-    FieldDef stored = field;
-    if (field.Type == FieldType::Text) {
-      if (field.Size < 1 || field.Size > 255) {
-        throw engineFailure(connection_->name,
-                            QStringLiteral("el campo de texto '%1' de la tabla '%2' declara %3 "
-                                           "caracteres; admite de 1 a 255")
-                                .arg(field.Name, table)
-                                .arg(field.Size));
-      }
-    } else {
-      stored.Size = 0;
-    }
-    if (!esTipoTexto(field.Type)) stored.AllowZeroLength = false;
-    return stored;
   }
 
   std::shared_ptr<Connection> connection_;

@@ -290,33 +290,10 @@ class SqlDatabase final : public Database {
     connection_->rowsChanged();
   }
 
-  // The definition as stored: sizes and the zero-length permission only where the
-  // type has them, the default as the field's kind, and no field Jet would refuse.
+  // The definition as stored (definicionGuardada), its default as the field's kind:
+  // it becomes an SQL literal.
   FieldDef checkedDefinition(const FieldDef& field, const QString& table) const {
-    if (field.Name.trimmed().isEmpty()) {
-      throw engineFailure(connection_->file(),
-                          QStringLiteral("un campo de la tabla '%1' no tiene nombre").arg(table));
-    }
-    if (!tipoConocido(field.Type)) {
-      throw engineFailure(
-          connection_->file(),
-          QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo desconocido (%3)")
-              .arg(field.Name, table)
-              .arg(static_cast<int>(field.Type)));
-    }
-    FieldDef stored = field;
-    if (field.Type == FieldType::Text) {
-      if (field.Size < 1 || field.Size > 255) {
-        throw engineFailure(connection_->file(),
-                            QStringLiteral("el campo de texto '%1' de la tabla '%2' declara %3 "
-                                           "caracteres; admite de 1 a 255")
-                                .arg(field.Name, table)
-                                .arg(field.Size));
-      }
-    } else {
-      stored.Size = 0;
-    }
-    if (!esTipoTexto(field.Type)) stored.AllowZeroLength = false;
+    FieldDef stored = definicionGuardada(field, table, connection_->file());
     if (!field.DefaultValue.isNull()) {
       stored.DefaultValue = aTipoDelCampo(stored, table, field.DefaultValue);
     }
