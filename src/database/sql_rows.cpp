@@ -109,6 +109,9 @@ std::optional<FoundRow> firstOf(SqlConnection& connection, const RowScope& scope
 // only their first rows.
 std::optional<FoundRow> rowAt(SqlConnection& connection, const RowScope& scope, int place) {
   if (place < 0) return std::nullopt;
+  // The first row is asked for alone: opening a recordset to add rows to a large
+  // table reads one row, whatever the driver does with a whole result.
+  if (place == 0) return firstOf(connection, scope, scope.selection, Order::AsReturned);
   QSqlQuery query = connection.run(selectSql(scope, scope.selection, Order::AsReturned),
                                    scope.selection.parameters, reading(scope));
   for (int i = 0; i <= place; ++i) {

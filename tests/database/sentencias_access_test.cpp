@@ -164,7 +164,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
          control->SetValue("ConcursoActivo", 42);
          control->Update();
        },
-       {"SELECT [UltimoConcurso], [ConcursoActivo] FROM [ControlConcursos]",
+       {"SELECT TOP 1 [UltimoConcurso], [ConcursoActivo] FROM [ControlConcursos]",
         "SELECT COUNT(*) FROM [ControlConcursos] WHERE [UltimoConcurso] = ? AND [ConcursoActivo] "
         "IS NULL | 41",
         "UPDATE [ControlConcursos] SET [UltimoConcurso] = ?, [ConcursoActivo] = ? WHERE "
@@ -275,7 +275,7 @@ TEST(SentenciasAccess, LoQueAccessNoPuedeHacerseSeRechazaYUnFicheroEnUsoEsUnaBas
       ErrorCode::EngineFailure, {"[ListaProv]", "al menos uno"}));
   EXPECT_EQ(muestra(guion->sentencias),
             std::vector<std::string>{
-                "SELECT [NumeroOrden], [CodigoProv], [ProvExcluida] FROM [ListaProv]"});
+                "SELECT TOP 1 [NumeroOrden], [CodigoProv], [ProvExcluida] FROM [ListaProv]"});
 
   guion->fallaSi = "DELETE";
   guion->textoDelFallo =
