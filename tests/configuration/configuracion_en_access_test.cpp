@@ -256,7 +256,7 @@ constexpr int kActivo = 39;  // another contest is active: the old row is named 
 constexpr int kNuevo = 42;
 constexpr int kAnterior = 37;  // the earlier ZELANDRA 2025
 
-// A Concursos row as a SELECT returns it, field by field: Yes/No 0 but at the
+// A Concursos row as a SELECT returns it, field by field: Yes/No No but at the
 // positions in `si`, nothing stored but the number, the name and the edition.
 QVariantList filaConcursos(int numero, std::initializer_list<int> si = {}) {
   const std::vector<database::FieldDef> campos =
@@ -271,7 +271,8 @@ QVariantList filaConcursos(int numero, std::initializer_list<int> si = {}) {
     } else if (campo.Name == QLatin1String("Edicion")) {
       fila.append(QStringLiteral("2025"));
     } else if (campo.Type == FieldType::YesNo) {
-      fila.append(std::find(si.begin(), si.end(), static_cast<int>(p)) != si.end() ? 1 : 0);
+      // The Access driver gives a Yes/No as a bool.
+      fila.append(std::find(si.begin(), si.end(), static_cast<int>(p)) != si.end());
     } else {
       fila.append(QVariant());
     }
