@@ -9,20 +9,10 @@ namespace {
 const QString ListaEspeciales = QStringLiteral("ListaEspeciales");
 const QString Concursos = QStringLiteral("Concursos");
 
+// The fields the upgrades add take "" and have no default, as the program that
+// added them made them.
 FieldDef texto(const QString& nombre, int tamano) {
-  FieldDef campo;
-  campo.Name = nombre;
-  campo.Type = FieldType::Text;
-  campo.Size = tamano;
-  campo.AllowZeroLength = true;
-  return campo;
-}
-
-FieldDef siNo(const QString& nombre) {
-  FieldDef campo;
-  campo.Name = nombre;
-  campo.Type = FieldType::YesNo;
-  return campo;
+  return campo(nombre, FieldType::Text, tamano, true);
 }
 
 bool tiene(const std::vector<FieldDef>& campos, const QString& nombre) {
@@ -66,7 +56,8 @@ std::vector<FieldDef> camposEspecialesNuevos() {
 }
 
 std::vector<FieldDef> camposLiterales() {
-  return {siNo(QStringLiteral("LiteralFijo")), siNo(QStringLiteral("LiteralVariable"))};
+  return {campo(QStringLiteral("LiteralFijo"), FieldType::YesNo),
+          campo(QStringLiteral("LiteralVariable"), FieldType::YesNo)};
 }
 
 std::vector<FieldDef> camposModosNuevos() {

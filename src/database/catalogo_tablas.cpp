@@ -11,12 +11,7 @@ namespace zelandra::database {
 namespace {
 
 FieldDef texto(const QString& nombre, int tamano, bool vacioPermitido = false) {
-  FieldDef campo;
-  campo.Name = nombre;
-  campo.Type = FieldType::Text;
-  campo.Size = tamano;
-  campo.AllowZeroLength = vacioPermitido;
-  return campo;
+  return campo(nombre, FieldType::Text, tamano, vacioPermitido);
 }
 
 FieldDef textoConDefecto(const QString& nombre, int tamano, const QString& defecto) {
@@ -27,26 +22,19 @@ FieldDef textoConDefecto(const QString& nombre, int tamano, const QString& defec
 
 // Tesmora's own Yes/No and number fields start at No and 0, as Access makes them.
 FieldDef siNo(const QString& nombre) {
-  FieldDef campo;
-  campo.Name = nombre;
-  campo.Type = FieldType::YesNo;
-  campo.DefaultValue = false;
-  return campo;
+  FieldDef definicion = campo(nombre, FieldType::YesNo);
+  definicion.DefaultValue = false;
+  return definicion;
 }
 
 FieldDef entero16(const QString& nombre) {
-  FieldDef campo;
-  campo.Name = nombre;
-  campo.Type = FieldType::Integer16;
-  campo.DefaultValue = std::int16_t{0};
-  return campo;
+  FieldDef definicion = campo(nombre, FieldType::Integer16);
+  definicion.DefaultValue = std::int16_t{0};
+  return definicion;
 }
 
 FieldDef entero32(const QString& nombre) {
-  FieldDef campo;
-  campo.Name = nombre;
-  campo.Type = FieldType::Integer32;
-  return campo;
+  return campo(nombre, FieldType::Integer32);
 }
 
 FieldDef numeroOrden() {

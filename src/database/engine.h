@@ -41,6 +41,17 @@ struct FieldDef {
   friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
+// A field description naming what callers usually set; the rest as FieldDef has it.
+inline FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0,
+                      bool admiteVacio = false) {
+  FieldDef definicion;
+  definicion.Name = nombre;
+  definicion.Type = tipo;
+  definicion.Size = tamano;
+  definicion.AllowZeroLength = admiteVacio;
+  return definicion;
+}
+
 // A selection of the rows of one table whose fields equal given values.
 // Values always travel to the engine as parameters, never inside SQL text.
 struct Condition {

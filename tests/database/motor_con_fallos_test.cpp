@@ -3,6 +3,7 @@
 #include "database/conformance.h"
 #include "database/engine_error.h"
 #include "database/memory_engine.h"
+#include "support/campos.h"
 #include "support/volcado.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,9 @@ using database::FieldType;
 using database::Query;
 using database::Value;
 
+// A text field that takes "".
 FieldDef texto(const QString& nombre, int tamano) {
-  FieldDef campo;
-  campo.Name = nombre;
-  campo.Type = FieldType::Text;
-  campo.Size = tamano;
-  campo.AllowZeroLength = true;
-  return campo;
+  return campo(nombre, FieldType::Text, tamano, true);
 }
 
 // A folder with "Lista.mdb": a table Prefijos with one row ("1", "EA").
