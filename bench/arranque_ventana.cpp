@@ -1,11 +1,12 @@
 // Time from the start of main to the first paint of a window: the ZELANDRA window
-// on the databases of a folder (start-up included: locating, upgrades, base
+// on the databases of a folder (start-up included: the engine's choice, locating,
+// upgrades, base
 // station), or a bare Qt window of the same size, the floor. Prints milliseconds.
 //
 //   arranque_ventana zelandra DIR
 //   arranque_ventana vacia
-#include "configuration/ventana.h"
-#include "database/sqlite_engine.h"
+#include "app/elige_motor.h"
+#include "configuration/formulario.h"
 #include "window/mensajes_qt.h"
 #include "window/ventana_zelandra.h"
 
@@ -58,12 +59,14 @@ int main(int argc, char** argv) {
     return app.exec();
   }
   if (argumentos.size() == 3 && argumentos[1] == QLatin1String("zelandra")) {
-    const auto motor = zelandra::database::makeSqliteEngine(argumentos[2]);
+    const zelandra::database::BasesDeTrabajo bases =
+        zelandra::app::eligeMotor(argumentos[2], {}, {});
     zelandra::MensajesQt mensajes;
-    zelandra::Ventana nucleo(*motor, mensajes, QDate::currentDate());
-    zelandra::VentanaZelandra ventana(nucleo, mensajes);
+    zelandra::configuration::Formulario formulario(*bases.motor, mensajes, QDate::currentDate(),
+                                                   bases.ficheros);
+    zelandra::VentanaZelandra ventana(formulario, mensajes);
     ventana.centra();
-    if (!nucleo.Form_Load()) return EXIT_FAILURE;
+    if (!formulario.Form_Load()) return EXIT_FAILURE;
     ventana.muestraEstado();
     ventana.installEventFilter(&primerPintado);
     ventana.show();

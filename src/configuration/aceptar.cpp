@@ -1,10 +1,10 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/engine_error.h"
 
 #include <cstdint>
 #include <limits>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 namespace {
 
@@ -35,9 +35,27 @@ QString siguienteNumero(database::Recordset& control) {
   return QString::number(numero + 1);
 }
 
+// Lets go of the click's recordsets when the click ends. Declared after the
+// click's write transaction, it runs before that transaction is committed or
+// rolled back: no statement of the click is left running by then.
+class SueltaTablas {
+ public:
+  explicit SueltaTablas(EstadoVentana& e) : e_(e) {}
+  ~SueltaTablas() {
+    e_.TablaResumenCabrillo.reset();
+    e_.TablaControlConcursos.reset();
+    e_.TablaConcursos.reset();
+  }
+  SueltaTablas(const SueltaTablas&) = delete;
+  SueltaTablas& operator=(const SueltaTablas&) = delete;
+
+ private:
+  EstadoVentana& e_;
+};
+
 }  // namespace
 
-ResultadoAceptar Ventana::Aceptar_Click() {
+ResultadoAceptar Formulario::Aceptar_Click() {
   if (e_.ubicacion == Ubicacion::DistintoDistrito && e_.Distrito.isEmpty()) {
     mensajes_.muestra(aviso(QStringLiteral("Falta el distrito desde donde se sale)")));
     e_.foco = Control::Distrito;
@@ -52,100 +70,79 @@ ResultadoAceptar Ventana::Aceptar_Click() {
   e_.AceptarDisponible = false;
   e_.CancelarDisponible = false;
 
-  try {
-    const database::Query duplicado{
-        QStringLiteral("Concursos"),
-        {{QStringLiteral("Concurso"), e_.Concurso}, {QStringLiteral("Edicion"), e_.Edicion}}};
-    e_.ConsultaSql = duplicado.text();
-    e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
+  // Every write of the click happens inside `escritura`, begun at the first one
+  // (the first deletion, or the numbering when nothing is replaced); leaving the
+  // click without its commit rolls it back.
+  std::optional<database::Transaction> escritura;
+  const SueltaTablas tablas(e_);
+  const database::Query duplicado{
+      QStringLiteral("Concursos"),
+      {{QStringLiteral("Concurso"), e_.Concurso}, {QStringLiteral("Edicion"), e_.Edicion}}};
+  e_.ConsultaSql = duplicado.text();
+  e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
 
-    if (!e_.TablaConcursos->Eof()) {
-      const Respuesta sustituir = mensajes_.muestra(Mensaje{
-          QStringLiteral(" Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere "
-                         "sustituirlo por esta nueva configuración?"),
-          Botones::SiNo,
-          Icono::Pregunta,
-          Respuesta::Si,
-          {}});
-      if (sustituir != Respuesta::Si) {
-        Cancelar_Click();  // the window closes and the program ends
-        return ResultadoAceptar::NoSustituido;
-      }
-      e_.datos[Entrada::NumeroOrden] =
-          e_.TablaConcursos->GetValue(QStringLiteral("NumeroOrden")).toText();
-      bool Borrado = false;
-      BorraConcursoAnterior(Borrado);
-      if (!Borrado) {
-        e_.TablaConcursos.reset();
-        e_.AceptarDisponible = true;
-        e_.CancelarDisponible = true;
-        return ResultadoAceptar::NoConfirmado;
-      }
+  if (!e_.TablaConcursos->Eof()) {
+    const Respuesta sustituir = mensajes_.muestra(Mensaje{
+        QStringLiteral(" Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere "
+                       "sustituirlo por esta nueva configuración?"),
+        Botones::SiNo,
+        Icono::Pregunta,
+        Respuesta::Si,
+        {}});
+    if (sustituir != Respuesta::Si) {
+      Cancelar_Click();  // the window closes and the program ends
+      return ResultadoAceptar::NoSustituido;
     }
-
-    empiezaTransaccion();
-    e_.TablaControlConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("ControlConcursos"));
-    e_.datos[Entrada::NumeroOrden] = siguienteNumero(*e_.TablaControlConcursos);
-    e_.TablaControlConcursos->Edit();
-
-    e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("Concursos"));
-    e_.TablaConcursos->AddNew();
-
-    GrabaCamposLogicos();
-    GrabaReglasIntercambio();
-    CreaEspeciales();
-
-    e_.datos[Entrada::LocatorConcurso] = e_.Locator;
-    switch (e_.ubicacion) {
-      case Ubicacion::EstacionFija:
-        break;
-      case Ubicacion::MismoDistrito:
-        e_.datos[Entrada::UbicacionFija] = QStringLiteral("NO");
-        e_.datos[Entrada::UbicacionTransportable] = QStringLiteral("SI");
-        e_.datos[Entrada::DistritoSalida] = QStringLiteral("");
-        break;
-      case Ubicacion::DistintoDistrito:
-        e_.datos[Entrada::UbicacionFija] = QStringLiteral("NO");
-        e_.datos[Entrada::UbicacionTransportable] = QStringLiteral("SI");
-        e_.datos[Entrada::DistritoSalida] = e_.Distrito;
-        break;
+    e_.datos[Entrada::NumeroOrden] =
+        e_.TablaConcursos->GetValue(QStringLiteral("NumeroOrden")).toText();
+    bool Borrado = false;
+    BorraConcursoAnterior(Borrado, escritura);
+    if (!Borrado) {
+      e_.AceptarDisponible = true;
+      e_.CancelarDisponible = true;
+      return ResultadoAceptar::NoConfirmado;
     }
-    e_.datos[Entrada::MiReferencia] = e_.Referencia;
-    e_.datos[Entrada::CategoriaConcurso] = e_.Categoria;
-
-    GrabaConcurso();
-    e_.BaseConcursos->CommitTrans();
-  } catch (...) {
-    deshaceAceptar();
-    throw;
   }
+
+  if (!escritura) escritura.emplace(*e_.BaseConcursos);
+  e_.TablaControlConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("ControlConcursos"));
+  e_.datos[Entrada::NumeroOrden] = siguienteNumero(*e_.TablaControlConcursos);
+  e_.TablaControlConcursos->Edit();
+
+  e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("Concursos"));
+  e_.TablaConcursos->AddNew();
+
+  GrabaCamposLogicos();
+  GrabaReglasIntercambio();
+  CreaEspeciales();
+
+  e_.datos[Entrada::LocatorConcurso] = e_.Locator;
+  switch (e_.ubicacion) {
+    case Ubicacion::EstacionFija:
+      break;
+    case Ubicacion::MismoDistrito:
+      e_.datos[Entrada::UbicacionFija] = QStringLiteral("NO");
+      e_.datos[Entrada::UbicacionTransportable] = QStringLiteral("SI");
+      e_.datos[Entrada::DistritoSalida] = QStringLiteral("");
+      break;
+    case Ubicacion::DistintoDistrito:
+      e_.datos[Entrada::UbicacionFija] = QStringLiteral("NO");
+      e_.datos[Entrada::UbicacionTransportable] = QStringLiteral("SI");
+      e_.datos[Entrada::DistritoSalida] = e_.Distrito;
+      break;
+  }
+  e_.datos[Entrada::MiReferencia] = e_.Referencia;
+  e_.datos[Entrada::CategoriaConcurso] = e_.Categoria;
+
+  GrabaConcurso();
+  escritura->commit();
 
   mensajes_.muestra(aviso(QStringLiteral("El concurso ha sido configurado")));
   e_.CancelarDisponible = true;
   return ResultadoAceptar::Configurado;
 }
 
-void Ventana::empiezaTransaccion() {
-  if (!e_.BaseConcursos->InTransaction()) e_.BaseConcursos->BeginTrans();
-}
-
-// The recordsets go first: an engine such as SQLite refuses to roll back while
-// one of its statements is still running.
-void Ventana::deshaceAceptar() noexcept {
-  e_.TablaResumenCabrillo.reset();
-  e_.TablaControlConcursos.reset();
-  e_.TablaConcursos.reset();
-  if (!e_.BaseConcursos) return;
-  try {
-    if (e_.BaseConcursos->InTransaction()) e_.BaseConcursos->Rollback();
-  } catch (...) {
-    // The error that brought us here is the one the user must see. A database
-    // that could not roll back does so when it is closed, so close it now.
-    e_.BaseConcursos.reset();
-  }
-}
-
-database::Value Ventana::numeroOrden() const {
+database::Value Formulario::numeroOrden() const {
   std::int64_t numero = 0;
   if (!database::Value(e_.datos[Entrada::NumeroOrden]).toWholeNumber(numero) ||
       numero < std::numeric_limits<std::int32_t>::min() ||
@@ -158,4 +155,4 @@ database::Value Ventana::numeroOrden() const {
   return database::Value(static_cast<std::int32_t>(numero));
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

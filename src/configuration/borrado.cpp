@@ -1,8 +1,9 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 
-namespace zelandra {
+namespace zelandra::configuration {
 
-void Ventana::BorraConcursoAnterior(bool& Borrado) {
+void Formulario::BorraConcursoAnterior(bool& Borrado,
+                                       std::optional<database::Transaction>& escritura) {
   const Respuesta confirmacion = mensajes_.muestra(
       Mensaje{QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO"), Botones::SiNo,
               Icono::Stop, Respuesta::No, QStringLiteral("VERIFICAR BORRADO DE QSO")});
@@ -13,7 +14,7 @@ void Ventana::BorraConcursoAnterior(bool& Borrado) {
 
   // From the first deletion on, the configuration stands or falls as a whole:
   // the earlier one must survive a run that cannot complete the new one.
-  empiezaTransaccion();
+  if (!escritura) escritura.emplace(*e_.BaseConcursos);
   e_.TablaConcursos->Delete();
   BorraListaProv();
   BorraListaDistritos();
@@ -26,37 +27,37 @@ void Ventana::BorraConcursoAnterior(bool& Borrado) {
   Borrado = true;
 }
 
-void Ventana::BorraListaProv() {
+void Formulario::BorraListaProv() {
   BorraLista(QStringLiteral("ListaProv"));
 }
-void Ventana::BorraListaDistritos() {
+void Formulario::BorraListaDistritos() {
   BorraLista(QStringLiteral("ListaDistritos"));
 }
-void Ventana::BorraListaPaises() {
+void Formulario::BorraListaPaises() {
   BorraLista(QStringLiteral("ListaPaises"));
 }
-void Ventana::BorraListaPrefijos() {
+void Formulario::BorraListaPrefijos() {
   BorraLista(QStringLiteral("ListaPrefijos"));
 }
-void Ventana::BorraListaEspeciales() {
+void Formulario::BorraListaEspeciales() {
   BorraLista(QStringLiteral("ListaEspeciales"));
 }
-void Ventana::BorraListaCq() {
+void Formulario::BorraListaCq() {
   BorraLista(QStringLiteral("ListaCq"));
 }
-void Ventana::BorraResumenCabrillo() {
+void Formulario::BorraResumenCabrillo() {
   BorraLista(QStringLiteral("ResumenCabrillo"));
 }
-void Ventana::BorraConfiguracionCw() {
+void Formulario::BorraConfiguracionCw() {
   BorraLista(QStringLiteral("ConfiguracionCw"));
 }
 
 // The number is compared as a number: it came from the database, and NumeroOrden
 // is a number field in every per-contest table.
-void Ventana::BorraLista(const QString& tabla) {
+void Formulario::BorraLista(const QString& tabla) {
   const database::Query filas{tabla, {{QStringLiteral("NumeroOrden"), numeroOrden()}}};
   e_.ConsultaSql = filas.text();
   e_.BaseConcursos->DeleteRows(filas);
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -1,10 +1,10 @@
 #include "catalogs/categorias.h"
 #include "catalogs/provincias.h"
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 
-namespace zelandra {
+namespace zelandra::configuration {
 
-void Ventana::CreaCategorias() {
+void Formulario::CreaCategorias() {
   e_.ListaCategorias.Clear();
   for (const catalogs::Categoria& c : catalogs::categorias())
     e_.ListaCategorias.AddItem(QString::fromUtf8(c.cabrillo));
@@ -18,7 +18,7 @@ void Ventana::CreaCategorias() {
   e_.Categoria = e_.ListaCategorias.List(e_.ListaCategoriasCabrillo.ListIndex);
 }
 
-void Ventana::CreaMatriculas() {
+void Formulario::CreaMatriculas() {
   e_.ListaMatricula.Clear();
   e_.ListaProvMatricula.Clear();
   for (const catalogs::Provincia& p : catalogs::provincias()) {
@@ -29,7 +29,7 @@ void Ventana::CreaMatriculas() {
 
 // The variant names are recognised in any case; the catalogue itself is searched
 // exactly, so a name it knows only in another case finds no code.
-void Ventana::ObtieneMatricula(QString& Matricula, QString& Provincia) {
+void Formulario::ObtieneMatricula(QString& Matricula, QString& Provincia) {
   Matricula.clear();
 
   const QString mayusculas = Provincia.toUpper();
@@ -48,4 +48,4 @@ void Ventana::ObtieneMatricula(QString& Matricula, QString& Provincia) {
   }
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

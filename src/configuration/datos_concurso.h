@@ -5,7 +5,7 @@
 #include <array>
 #include <stdexcept>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 // The contest definition: exactly 132 texts, entry n meant for position n of the
 // new Concursos row. Every entry starts empty; an index outside 0..131 throws
@@ -44,4 +44,4 @@ inline constexpr int DistritoSalida = 52;
 inline constexpr int TipoParticipante = 79;
 }  // namespace Entrada
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

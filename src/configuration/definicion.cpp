@@ -1,9 +1,9 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/catalogo_tablas.h"
 
 #include <stdexcept>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 namespace {
 
@@ -34,13 +34,13 @@ database::Recordset& filaPendiente(EstadoVentana& e) {
 
 }  // namespace
 
-void Ventana::CargaDatosConcurso() {
+void Formulario::CargaDatosConcurso() {
   for (const Constante& c : kConstantes) {
     for (int n = c.desde; n <= c.hasta; ++n) e_.datos[n] = QString::fromUtf8(c.valor);
   }
 }
 
-void Ventana::GrabaCamposLogicos() {
+void Formulario::GrabaCamposLogicos() {
   namespace Posicion = database::PosicionConcursos;
   database::Recordset& fila = filaPendiente(e_);
   for (int posicion = Posicion::PrimerSiNo; posicion <= Posicion::UltimoSiNoFijo; ++posicion)
@@ -49,11 +49,11 @@ void Ventana::GrabaCamposLogicos() {
   fila.SetValue(Posicion::LiteralVariable, database::Value(false));
 }
 
-void Ventana::GrabaReglasIntercambio() {
+void Formulario::GrabaReglasIntercambio() {
   database::Recordset& fila = filaPendiente(e_);
   for (const char* campo :
        {"PrimerNumero", "PrimeraLetra", "SegundaLetra", "TerceraLetra", "UltimaLetra"})
     fila.SetValue(QString::fromLatin1(campo), database::Value(false));
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -1,7 +1,7 @@
+#include "configuration/formulario.h"
 #include "configuration/participantes.h"
-#include "configuration/ventana.h"
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 namespace {
 
@@ -14,17 +14,6 @@ constexpr FilaParticipante kEstacionClub = {"Mi CONTROL en el concurso es:", "KZ
                                             "ESTACIÓN EH7KZU", "5"};
 
 constexpr QChar Retroceso = QChar(0x08);
-
-// The option becomes the selected one and its row replaces the label, the reference
-// and the category, whatever the user had typed.
-void eligeParticipante(EstadoVentana& e, Participante participante) {
-  e.participante = participante;
-  const FilaParticipante& fila = filaParticipante(participante);
-  e.Label9 = QString::fromUtf8(fila.Label9);
-  e.Referencia = fila.Referencia ? QString::fromUtf8(fila.Referencia) : e.MatriculaEstacion;
-  e.Categoria = QString::fromUtf8(fila.Categoria);
-  e.datos[Entrada::TipoParticipante] = QString::fromUtf8(fila.TipoParticipante);
-}
 
 }  // namespace
 
@@ -54,7 +43,7 @@ int longitudMaxima(Caja caja) {
   return 0;
 }
 
-QString& Ventana::caja(Caja cual) {
+QString& Formulario::caja(Caja cual) {
   switch (cual) {
     case Caja::Distrito:
       return e_.Distrito;
@@ -68,52 +57,53 @@ QString& Ventana::caja(Caja cual) {
   return e_.Distrito;
 }
 
-void Ventana::Option1_Click() {
-  eligeParticipante(e_, Participante::Option1);
-}
-
-void Ventana::Option2_Click() {
-  eligeParticipante(e_, Participante::Option2);
-}
-
-void Ventana::Option3_Click() {
-  eligeParticipante(e_, Participante::Option3);
+// The option becomes the selected one and its row replaces the label, the reference
+// and the category, whatever the user had typed.
+void Formulario::eligeParticipante(Participante participante) {
+  e_.participante = participante;
+  const FilaParticipante& fila = filaParticipante(participante);
+  e_.Label9 = QString::fromUtf8(fila.Label9);
+  e_.Referencia = fila.Referencia ? QString::fromUtf8(fila.Referencia) : e_.MatriculaEstacion;
+  e_.Categoria = QString::fromUtf8(fila.Categoria);
+  e_.datos[Entrada::TipoParticipante] = QString::fromUtf8(fila.TipoParticipante);
 }
 
 // A district typed for another district does not survive a switch to a location
 // that needs none, and is not brought back on switching again.
-void Ventana::EstacionFija_Click() {
-  e_.ubicacion = Ubicacion::EstacionFija;
-  e_.Distrito.clear();
+void Formulario::eligeUbicacion(Ubicacion ubicacion) {
+  e_.ubicacion = ubicacion;
+  switch (ubicacion) {
+    case Ubicacion::EstacionFija:
+    case Ubicacion::MismoDistrito:
+      e_.Distrito.clear();
+      return;
+    case Ubicacion::DistintoDistrito:
+      e_.foco = Control::Distrito;
+      return;
+  }
 }
 
-void Ventana::MismoDistrito_Click() {
-  e_.ubicacion = Ubicacion::MismoDistrito;
-  e_.Distrito.clear();
+void Formulario::escribe(Caja destino, const QString& texto) {
+  caja(destino) = texto;
 }
 
-void Ventana::DistintoDistrito_Click() {
-  e_.ubicacion = Ubicacion::DistintoDistrito;
-  e_.foco = Control::Distrito;
-}
-
-void Ventana::ListaCategorias_Click() {
+void Formulario::ListaCategorias_Click() {
   const int i = e_.ListaCategorias.ListIndex;
   if (i >= 0) e_.Categoria = e_.ListaCategorias.List(i);
 }
 
 // Both catalogs are in step, so a choice in the Spanish list stands for the
 // Cabrillo name at the same position.
-void Ventana::ListaCategoriasCabrillo_Click() {
+void Formulario::ListaCategoriasCabrillo_Click() {
   const int i = e_.ListaCategoriasCabrillo.ListIndex;
   if (i >= 0) e_.Categoria = e_.ListaCategorias.List(i);
 }
 
-QChar Ventana::KeyPress(QChar tecla) {
+QChar Formulario::KeyPress(QChar tecla) {
   return tecla.toUpper();
 }
 
-void Ventana::Teclea(Caja destino, const QString& teclas) {
+void Formulario::Teclea(Caja destino, const QString& teclas) {
   QString& texto = caja(destino);
   const int maximo = longitudMaxima(destino);
   for (const QChar tecla : teclas) {
@@ -126,4 +116,4 @@ void Ventana::Teclea(Caja destino, const QString& teclas) {
   }
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

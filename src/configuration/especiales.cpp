@@ -1,8 +1,8 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 
 #include <cstdint>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr Especial kEspeciales[] = {
 
 }  // namespace
 
-void Ventana::CreaEspeciales() {
+void Formulario::CreaEspeciales() {
   for (const Especial& especial : kEspeciales) {
     e_.ListaEstEsp.AddItem(QString::fromUtf8(especial.Estacion));
     e_.ListaPreEsp.AddItem(QString::fromUtf8(especial.Prefijo));
@@ -37,7 +37,7 @@ void Ventana::CreaEspeciales() {
   }
 }
 
-void Ventana::GrabaEspeciales() {
+void Formulario::GrabaEspeciales() {
   const std::unique_ptr<database::Recordset> tabla =
       e_.BaseConcursos->OpenRecordset(QStringLiteral("ListaEspeciales"));
   const int n = e_.ListaEstEsp.ListCount();
@@ -59,4 +59,4 @@ void Ventana::GrabaEspeciales() {
   tabla->Close();
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

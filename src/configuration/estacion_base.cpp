@@ -1,6 +1,6 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 namespace {
 
@@ -13,8 +13,8 @@ QString textoOVacio(const database::Value& valor) {
 // The log book is opened here and let go before returning, on every path: it is
 // a database of its own, apart from BaseConcursos. An engine error passes on; the
 // handles close as it does.
-bool Ventana::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia,
-                                 QString& Prefijo, QString& Indicativo) {
+bool Formulario::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia,
+                                    QString& Prefijo, QString& Indicativo) {
   bool resultado = true;
   std::unique_ptr<database::Database> libro = motor_.OpenDatabase(e_.FicheroLibro);
   std::unique_ptr<database::Recordset> estacion =
@@ -45,4 +45,4 @@ bool Ventana::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provin
   return resultado;
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 // The participant options of the frame "Datos para el CONCURSO".
 enum class Participante { Option1, Option2, Option3 };
@@ -27,7 +27,7 @@ int longitudMaxima(Caja caja);
 
 // The state of the window ZELANDRA: every control the logic reads or writes and
 // every window variable, alive from the load until the window closes. A plain
-// object: the operations of Ventana change it, the Qt window mirrors it.
+// object: the operations of Formulario change it, the Qt window mirrors it.
 struct EstadoVentana {
   // Controls shown to the user.
   QString Concurso;
@@ -72,4 +72,4 @@ struct EstadoVentana {
   QString MatriculaEstacion;
 };
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

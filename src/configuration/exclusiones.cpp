@@ -1,35 +1,40 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
+#include "database/catalogo_tablas.h"
 
-namespace zelandra {
+namespace zelandra::configuration {
 
-void Ventana::GrabaProvincias() {
-  GrabaExclusiones(QStringLiteral("ListaProv"), e_.Listaprov, QStringLiteral("CodigoProv"),
-                   MarcaExclusion{QStringLiteral("ProvExcluida"), 95, Caja::Referencia});
+void Formulario::GrabaProvincias() {
+  GrabaExclusiones(
+      QStringLiteral("ListaProv"), e_.Listaprov, QStringLiteral("CodigoProv"),
+      MarcaExclusion{QStringLiteral("ProvExcluida"),
+                     database::PosicionConcursos::ProvinciaPropiaExcluida, Caja::Referencia});
 }
 
-void Ventana::GrabaDistritos() {
-  GrabaExclusiones(QStringLiteral("ListaDistritos"), e_.ListaDistritos,
-                   QStringLiteral("CodigoDistrito"),
-                   MarcaExclusion{QStringLiteral("DistritoExcluido"), 96, Caja::Distrito});
+void Formulario::GrabaDistritos() {
+  GrabaExclusiones(
+      QStringLiteral("ListaDistritos"), e_.ListaDistritos, QStringLiteral("CodigoDistrito"),
+      MarcaExclusion{QStringLiteral("DistritoExcluido"),
+                     database::PosicionConcursos::DistritoPropioExcluido, Caja::Distrito});
 }
 
-void Ventana::GrabaPaises() {
+void Formulario::GrabaPaises() {
   GrabaExclusiones(QStringLiteral("ListaPaises"), e_.ListaExPaises, QStringLiteral("DxccExcluido"),
                    std::nullopt);
 }
 
-void Ventana::GrabaZonasCq() {
+void Formulario::GrabaZonasCq() {
   GrabaExclusiones(QStringLiteral("ListaCq"), e_.ListaExZonasCq, QStringLiteral("CqExcluido"),
                    std::nullopt);
 }
 
-void Ventana::GrabaPrefijos() {
+void Formulario::GrabaPrefijos() {
   GrabaExclusiones(QStringLiteral("ListaPrefijos"), e_.ListaExPrefijos, QStringLiteral("Prefijo"),
                    std::nullopt);
 }
 
-void Ventana::GrabaExclusiones(const QString& tabla, const ListaOculta& fuente,
-                               const QString& campo, const std::optional<MarcaExclusion>& marca) {
+void Formulario::GrabaExclusiones(const QString& tabla, const ListaOculta& fuente,
+                                  const QString& campo,
+                                  const std::optional<MarcaExclusion>& marca) {
   // The table is opened before the list is looked at, so a database without it
   // fails the run even when there is nothing to write.
   const std::unique_ptr<database::Recordset> filas = e_.BaseConcursos->OpenRecordset(tabla);
@@ -56,4 +61,4 @@ void Ventana::GrabaExclusiones(const QString& tabla, const ListaOculta& fuente,
   filas->Close();
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -1,8 +1,8 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 
-namespace zelandra {
+namespace zelandra::configuration {
 
-void Ventana::GrabaConcurso() {
+void Formulario::GrabaConcurso() {
   database::Recordset& concurso = *e_.TablaConcursos;
 
   // The size is read from the installed table on every run: databases of
@@ -28,4 +28,4 @@ void Ventana::GrabaConcurso() {
   control.Update();
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

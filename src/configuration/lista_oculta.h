@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 // One of the window's hidden lists: an ordered, unsorted list of text with an
 // optional selected position (-1: none). Paired lists are filled in step and pair
@@ -25,4 +25,4 @@ class ListaOculta {
   QStringList entradas_;
 };
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 // The program's title: what a message box shows when it has no caption of its own.
 inline const QString TituloPrograma = QStringLiteral("ZELANDRA");
@@ -32,4 +32,4 @@ class Mensajes {
   virtual Respuesta muestra(const Mensaje& mensaje) = 0;
 };
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

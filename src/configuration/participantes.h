@@ -2,7 +2,7 @@
 
 #include "configuration/estado_ventana.h"
 
-namespace zelandra {
+namespace zelandra::configuration {
 
 // What a click on one of the participant options of the frame "Datos para el
 // CONCURSO" puts into the window. Texts are UTF-8.
@@ -15,4 +15,4 @@ struct FilaParticipante {
 
 const FilaParticipante& filaParticipante(Participante participante);
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -1,10 +1,10 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 
 #include <cstdint>
 
-namespace zelandra {
+namespace zelandra::configuration {
 
-void Ventana::GrabaResumenCabrillo() {
+void Formulario::GrabaResumenCabrillo() {
   e_.TablaResumenCabrillo = e_.BaseConcursos->OpenRecordset(QStringLiteral("ResumenCabrillo"));
   e_.TablaResumenCabrillo->AddNew();
   RellenaResumenCabrillo();
@@ -21,7 +21,7 @@ void Ventana::GrabaResumenCabrillo() {
 // an item the exchange lacks has Null there. Asistido, Estacion, Time and Tx keep
 // the table's defaults: they belong to a version of the Cabrillo format that the
 // system does not produce.
-void Ventana::RellenaResumenCabrillo() {
+void Formulario::RellenaResumenCabrillo() {
   database::Recordset& resumen = *e_.TablaResumenCabrillo;
   const database::Value nulo;
   const QString noAplicable = QStringLiteral("No Aplicable");
@@ -55,4 +55,4 @@ void Ventana::RellenaResumenCabrillo() {
   }
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::configuration

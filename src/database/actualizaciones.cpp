@@ -12,7 +12,7 @@ const QString Concursos = QStringLiteral("Concursos");
 // The fields the upgrades add take "" and have no default, as the program that
 // added them made them.
 FieldDef texto(const QString& nombre, int tamano) {
-  return campo(nombre, FieldType::Text, tamano, true);
+  return makeField(nombre, FieldType::Text, tamano, true);
 }
 
 bool tiene(const std::vector<FieldDef>& campos, const QString& nombre) {
@@ -56,8 +56,8 @@ std::vector<FieldDef> camposEspecialesNuevos() {
 }
 
 std::vector<FieldDef> camposLiterales() {
-  return {campo(QStringLiteral("LiteralFijo"), FieldType::YesNo),
-          campo(QStringLiteral("LiteralVariable"), FieldType::YesNo)};
+  return {makeField(QStringLiteral("LiteralFijo"), FieldType::YesNo),
+          makeField(QStringLiteral("LiteralVariable"), FieldType::YesNo)};
 }
 
 std::vector<FieldDef> camposModosNuevos() {

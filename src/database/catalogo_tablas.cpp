@@ -11,7 +11,7 @@ namespace zelandra::database {
 namespace {
 
 FieldDef texto(const QString& nombre, int tamano, bool vacioPermitido = false) {
-  return campo(nombre, FieldType::Text, tamano, vacioPermitido);
+  return makeField(nombre, FieldType::Text, tamano, vacioPermitido);
 }
 
 FieldDef textoConDefecto(const QString& nombre, int tamano, const QString& defecto) {
@@ -22,19 +22,19 @@ FieldDef textoConDefecto(const QString& nombre, int tamano, const QString& defec
 
 // Tesmora's own Yes/No and number fields start at No and 0, as Access makes them.
 FieldDef siNo(const QString& nombre) {
-  FieldDef definicion = campo(nombre, FieldType::YesNo);
+  FieldDef definicion = makeField(nombre, FieldType::YesNo);
   definicion.DefaultValue = false;
   return definicion;
 }
 
 FieldDef entero16(const QString& nombre) {
-  FieldDef definicion = campo(nombre, FieldType::Integer16);
+  FieldDef definicion = makeField(nombre, FieldType::Integer16);
   definicion.DefaultValue = std::int16_t{0};
   return definicion;
 }
 
 FieldDef entero32(const QString& nombre) {
-  return campo(nombre, FieldType::Integer32);
+  return makeField(nombre, FieldType::Integer32);
 }
 
 FieldDef numeroOrden() {

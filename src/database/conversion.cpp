@@ -7,7 +7,7 @@
 
 namespace zelandra::database {
 
-bool tipoConocido(FieldType type) {
+bool isKnownType(FieldType type) {
   switch (type) {
     case FieldType::YesNo:
     case FieldType::Integer16:
@@ -20,11 +20,11 @@ bool tipoConocido(FieldType type) {
   return false;
 }
 
-bool esTipoTexto(FieldType type) {
+bool isTextType(FieldType type) {
   return type == FieldType::Text || type == FieldType::Memo;
 }
 
-bool aSiNo(const Value& value, bool& out) {
+bool toYesNo(const Value& value, bool& out) {
   switch (value.kind()) {
     case Value::Kind::Null:
       return false;
@@ -51,82 +51,81 @@ bool aSiNo(const Value& value, bool& out) {
   return false;
 }
 
-Value aTipoDelCampo(const FieldDef& campo, const QString& tabla, const Value& valor) {
-  switch (campo.Type) {
+Value toFieldKind(const FieldDef& field, const QString& table, const Value& value) {
+  switch (field.Type) {
     case FieldType::Text:
     case FieldType::Memo:
-      return Value(valor.toText());
+      return Value(value.toText());
     case FieldType::YesNo: {
       bool yes = false;
-      if (!aSiNo(valor, yes)) throw typeConversion(campo.Name, tabla, valor.toText());
+      if (!toYesNo(value, yes)) throw typeConversion(field.Name, table, value.toText());
       return Value(yes);
     }
     case FieldType::Double:
-      if (valor.kind() == Value::Kind::Double) return valor;
+      if (value.kind() == Value::Kind::Double) return value;
       [[fallthrough]];
     case FieldType::Integer16:
     case FieldType::Integer32: {
       std::int64_t number = 0;
-      if (!valor.toWholeNumber(number)) throw typeConversion(campo.Name, tabla, valor.toText());
-      if (campo.Type == FieldType::Double) return Value(static_cast<double>(number));
-      if (campo.Type == FieldType::Integer16) {
+      if (!value.toWholeNumber(number)) throw typeConversion(field.Name, table, value.toText());
+      if (field.Type == FieldType::Double) return Value(static_cast<double>(number));
+      if (field.Type == FieldType::Integer16) {
         if (number < std::numeric_limits<std::int16_t>::min() ||
             number > std::numeric_limits<std::int16_t>::max()) {
-          throw typeConversion(campo.Name, tabla, valor.toText());
+          throw typeConversion(field.Name, table, value.toText());
         }
         return Value(static_cast<std::int16_t>(number));
       }
       if (number < std::numeric_limits<std::int32_t>::min() ||
           number > std::numeric_limits<std::int32_t>::max()) {
-        throw typeConversion(campo.Name, tabla, valor.toText());
+        throw typeConversion(field.Name, table, value.toText());
       }
       return Value(static_cast<std::int32_t>(number));
     }
   }
-  throw typeConversion(campo.Name, tabla, valor.toText());
+  throw typeConversion(field.Name, table, value.toText());
 }
 
-Value convierteParaCampo(const FieldDef& campo, const QString& tabla, const Value& valor) {
-  if (valor.isNull()) {
-    if (campo.Required) throw required(campo.Name, tabla);
+Value convertForField(const FieldDef& field, const QString& table, const Value& value) {
+  if (value.isNull()) {
+    if (field.Required) throw required(field.Name, table);
     return {};
   }
-  Value stored = aTipoDelCampo(campo, tabla, valor);
-  if (esTipoTexto(campo.Type)) {
+  Value stored = toFieldKind(field, table, value);
+  if (isTextType(field.Type)) {
     const QString& text = stored.text();
-    if (text.isEmpty() && !campo.AllowZeroLength) throw zeroLength(campo.Name, tabla);
-    if (campo.Type == FieldType::Text && text.size() > campo.Size) {
-      throw fieldTooSmall(campo.Name, tabla, campo.Size, text);
+    if (text.isEmpty() && !field.AllowZeroLength) throw zeroLength(field.Name, table);
+    if (field.Type == FieldType::Text && text.size() > field.Size) {
+      throw fieldTooSmall(field.Name, table, field.Size, text);
     }
   }
   return stored;
 }
 
-FieldDef definicionGuardada(const FieldDef& campo, const QString& tabla, const QString& fichero) {
-  if (campo.Name.trimmed().isEmpty()) {
-    throw engineFailure(fichero,
-                        QStringLiteral("un campo de la tabla '%1' no tiene nombre").arg(tabla));
+FieldDef storedDefinition(const FieldDef& field, const QString& table, const QString& file) {
+  if (field.Name.trimmed().isEmpty()) {
+    throw engineFailure(file,
+                        QStringLiteral("un field de la table '%1' no tiene nombre").arg(table));
   }
-  if (!tipoConocido(campo.Type)) {
+  if (!isKnownType(field.Type)) {
     throw engineFailure(
-        fichero, QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo desconocido (%3)")
-                     .arg(campo.Name, tabla)
-                     .arg(static_cast<int>(campo.Type)));
+        file, QStringLiteral("el field '%1' de la table '%2' es de un tipo desconocido (%3)")
+                  .arg(field.Name, table)
+                  .arg(static_cast<int>(field.Type)));
   }
-  FieldDef guardado = campo;
-  if (campo.Type == FieldType::Text) {
-    if (campo.Size < 1 || campo.Size > 255) {
-      throw engineFailure(fichero,
-                          QStringLiteral("el campo de texto '%1' de la tabla '%2' declara %3 "
-                                         "caracteres; admite de 1 a 255")
-                              .arg(campo.Name, tabla)
-                              .arg(campo.Size));
+  FieldDef stored = field;
+  if (field.Type == FieldType::Text) {
+    if (field.Size < 1 || field.Size > 255) {
+      throw engineFailure(file, QStringLiteral("el field de texto '%1' de la table '%2' declara %3 "
+                                               "caracteres; admite de 1 a 255")
+                                    .arg(field.Name, table)
+                                    .arg(field.Size));
     }
   } else {
-    guardado.Size = 0;
+    stored.Size = 0;
   }
-  if (!esTipoTexto(campo.Type)) guardado.AllowZeroLength = false;
-  return guardado;
+  if (!isTextType(field.Type)) stored.AllowZeroLength = false;
+  return stored;
 }
 
 }  // namespace zelandra::database

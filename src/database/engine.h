@@ -42,14 +42,14 @@ struct FieldDef {
 };
 
 // A field description naming what callers usually set; the rest as FieldDef has it.
-inline FieldDef campo(const QString& nombre, FieldType tipo, int tamano = 0,
-                      bool admiteVacio = false) {
-  FieldDef definicion;
-  definicion.Name = nombre;
-  definicion.Type = tipo;
-  definicion.Size = tamano;
-  definicion.AllowZeroLength = admiteVacio;
-  return definicion;
+inline FieldDef makeField(const QString& name, FieldType type, int size = 0,
+                          bool allowZeroLength = false) {
+  FieldDef field;
+  field.Name = name;
+  field.Type = type;
+  field.Size = size;
+  field.AllowZeroLength = allowZeroLength;
+  return field;
 }
 
 // A selection of the rows of one table whose fields equal given values.

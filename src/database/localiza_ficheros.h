@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace zelandra::database {
 
 inline const QString LibrosGuardia = QStringLiteral("LibrosGuardia");
@@ -13,6 +15,14 @@ inline const QString FicheroLibroPorDefecto = QStringLiteral("RadioLog.Mdb");
 struct Ficheros {
   QString FicheroConcursos;
   QString FicheroLibro;
+};
+
+// The engine on a working folder, and the names of its contest and log-book
+// databases as LocalizaFicheros found them through it: what the program hands to
+// the start-up, so that the registry is read once.
+struct BasesDeTrabajo {
+  std::unique_ptr<Engine> motor;
+  Ficheros ficheros;
 };
 
 // Finds the file names of the contest and log-book databases from the book that

@@ -1,50 +1,69 @@
 #include "window/ejecuta_ventana.h"
 
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/engine_error.h"
 #include "window/mensajes_qt.h"
 #include "window/ventana_zelandra.h"
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace zelandra {
 
-int ejecutaVentana(QApplication& app, database::Engine& motor, QDate hoy) {
-  MensajesQt mensajes;
-  return ejecutaVentana(app, motor, hoy, mensajes);
+namespace {
+
+using configuration::Mensajes;
+
+int muestraFallo(Mensajes& mensajes, const QString& texto) {
+  mensajes.muestra(configuration::Mensaje{texto,
+                                          configuration::Botones::Aceptar,
+                                          configuration::Icono::Stop,
+                                          configuration::Respuesta::Aceptar,
+                                          {}});
+  return EXIT_FAILURE;
 }
 
-int ejecutaVentana(QApplication& app, database::Engine& motor, QDate hoy, Mensajes& mensajes) {
-  Ventana nucleo(motor, mensajes, hoy);
-  VentanaZelandra ventana(nucleo, mensajes);
-  ventana.centra();
+}  // namespace
 
-  // The start-up is an event like any other: an engine error ends it, and the
-  // program, once its text has been shown.
-  auto fallo = [&](const QString& texto) {
-    mensajes.muestra(Mensaje{texto, Botones::Aceptar, Icono::Stop, Respuesta::Aceptar, {}});
-    return EXIT_FAILURE;
-  };
+int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy) {
+  MensajesQt mensajes;
+  return ejecutaVentana(app, abreBases, hoy, mensajes);
+}
+
+int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Mensajes& mensajes) {
+  // The start-up is an event like any other: an error ends it, and the program,
+  // once its text has been shown; choosing the engine reads the registry, so it
+  // belongs to it.
+  database::BasesDeTrabajo bases;
+  std::optional<configuration::Formulario> formulario;
+  std::optional<VentanaZelandra> ventana;
   try {
-    if (!nucleo.Form_Load()) return EXIT_SUCCESS;
+    bases = abreBases();
+    formulario.emplace(*bases.motor, mensajes, hoy, bases.ficheros);
+    ventana.emplace(*formulario, mensajes);
+    if (!formulario->Form_Load()) return EXIT_SUCCESS;
   } catch (const database::EngineError& error) {
-    return fallo(error.text());
+    return muestraFallo(mensajes, error.text());
   } catch (const std::exception& error) {
-    return fallo(
+    return muestraFallo(
+        mensajes,
         QStringLiteral("Error interno de ZELANDRA: %1").arg(QString::fromLocal8Bit(error.what())));
   }
 
   // The loop ends when the window closes, however it closes.
   app.setQuitOnLastWindowClosed(true);
-  ventana.muestraEstado();
-  ventana.show();
-  // Once shown the window has its border, which the centring counts.
-  ventana.centra();
-  if (ventana.terminadaPorError()) return EXIT_FAILURE;
+  ventana->muestraEstado();
+  // The window's border is known once it has its own window on the desktop,
+  // which the centring counts; centred before it shows, it never moves on screen.
+  ventana->winId();
+  ventana->centra();
+  ventana->show();
+  if (ventana->terminadaPorError()) return EXIT_FAILURE;
 
   const int estado = app.exec();
-  return ventana.terminadaPorError() ? EXIT_FAILURE : estado;
+  return ventana->terminadaPorError() ? EXIT_FAILURE : estado;
 }
 
 }  // namespace zelandra

@@ -1,25 +1,34 @@
 #pragma once
 
 #include "configuration/mensajes.h"
-#include "database/engine.h"
+#include "database/localiza_ficheros.h"
 
 #include <QApplication>
 #include <QDate>
 
+#include <functional>
+
 namespace zelandra {
 
-// Runs the program's one window on the databases that `motor` finds in its working
-// folder, `hoy` being the date the program started on: builds the core and the
-// window, runs the start-up, shows the window centred on the screen and runs the
-// event loop until the window closes. Messages and questions appear as Qt message
-// boxes.
-//
-// Returns the program's exit status: 0 when the window closed normally, also when
-// the start-up closed it at once because no base station is defined; EXIT_FAILURE
-// when an engine error ended the start-up or an event, after its text was shown.
-int ejecutaVentana(QApplication& app, database::Engine& motor, QDate hoy);
+// Opens the working folder's databases: the engine and the names it located.
+// May throw an engine error, which the window shows.
+using AbreBases = std::function<database::BasesDeTrabajo()>;
 
-// The same with the messages going to `mensajes`.
-int ejecutaVentana(QApplication& app, database::Engine& motor, QDate hoy, Mensajes& mensajes);
+// Runs the program's one window, `hoy` being the date the program started on:
+// opens the databases through `abreBases`, builds the core and the window, runs
+// the start-up, shows the window centred on the screen and runs the event loop
+// until the window closes. Messages and questions go to `mensajes`.
+//
+// Every error before or during the start-up (an engine error, or a fault of the
+// program) is shown through `mensajes` as a critical box titled "ZELANDRA", as
+// every other error is, and ends the program. Returns the program's exit status:
+// 0 when the window closed normally, also when the start-up closed it at once
+// because no base station is defined; EXIT_FAILURE when an error ended the
+// start-up or an event, after its text was shown.
+int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy,
+                   configuration::Mensajes& mensajes);
+
+// The same with Qt message boxes.
+int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy);
 
 }  // namespace zelandra

@@ -5,6 +5,8 @@
 
 namespace zelandra {
 
+using namespace configuration;
+
 namespace {
 
 QMessageBox::Icon iconoQt(Icono icono) {

@@ -12,13 +12,13 @@ namespace zelandra {
 // Enter presses and the title Mensaje::tituloMostrado(). Every box is modal and
 // muestra() returns once the user has answered. Closing a question by its title
 // bar or Escape answers No.
-class MensajesQt : public Mensajes {
+class MensajesQt : public configuration::Mensajes {
  public:
   // `padre` is the window the boxes are centred on; none: centred on the screen,
   // which is where the window itself stands.
   explicit MensajesQt(QWidget* padre = nullptr) : padre_(padre) {}
 
-  Respuesta muestra(const Mensaje& mensaje) override;
+  configuration::Respuesta muestra(const configuration::Mensaje& mensaje) override;
 
  private:
   QPointer<QWidget> padre_;  // the window may go before the messages do

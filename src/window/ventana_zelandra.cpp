@@ -25,6 +25,8 @@
 
 namespace zelandra {
 
+using namespace configuration;
+
 const QString AvisoActualizacion = QStringLiteral(
     "Para la configuración automática de este concurso es necesario disponer de la última "
     "revisión de Tesmora. Si no la tiene, pulse \"CANCELAR\" y descargue el KIT DE "
@@ -85,8 +87,8 @@ void ponTexto(QLineEdit* caja, const QString& texto) {
 
 }  // namespace
 
-VentanaZelandra::VentanaZelandra(Ventana& nucleo, Mensajes& mensajes, QWidget* padre)
-    : QWidget(padre), nucleo_(nucleo), mensajes_(mensajes) {
+VentanaZelandra::VentanaZelandra(Formulario& formulario, Mensajes& mensajes, QWidget* padre)
+    : QWidget(padre), formulario_(formulario), mensajes_(mensajes) {
   const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
   puntosPorPulgada_ = pantalla ? pantalla->logicalDotsPerInch() : 96.0;
 
@@ -239,49 +241,25 @@ void VentanaZelandra::construyeControles() {
   // (typed or pasted) is the core's from then on.
   for (QLineEdit* c : {Distrito_, Referencia_}) c->installEventFilter(this);
   connect(Distrito_, &QLineEdit::textEdited, this,
-          [this](const QString& texto) { nucleo_.estado().Distrito = texto; });
+          [this](const QString& texto) { formulario_.escribe(Caja::Distrito, texto); });
   connect(Referencia_, &QLineEdit::textEdited, this,
-          [this](const QString& texto) { nucleo_.estado().Referencia = texto; });
+          [this](const QString& texto) { formulario_.escribe(Caja::Referencia, texto); });
 
   connect(ubicacion_, &QButtonGroup::idClicked, this, [this](int id) {
-    atiende([this, id] {
-      switch (static_cast<Ubicacion>(id)) {
-        case Ubicacion::EstacionFija:
-          nucleo_.EstacionFija_Click();
-          break;
-        case Ubicacion::MismoDistrito:
-          nucleo_.MismoDistrito_Click();
-          break;
-        case Ubicacion::DistintoDistrito:
-          nucleo_.DistintoDistrito_Click();
-          break;
-      }
-    });
+    atiende([this, id] { formulario_.eligeUbicacion(static_cast<Ubicacion>(id)); });
   });
   connect(participante_, &QButtonGroup::idClicked, this, [this](int id) {
-    atiende([this, id] {
-      switch (static_cast<Participante>(id)) {
-        case Participante::Option1:
-          nucleo_.Option1_Click();
-          break;
-        case Participante::Option2:
-          nucleo_.Option2_Click();
-          break;
-        case Participante::Option3:
-          nucleo_.Option3_Click();
-          break;
-      }
-    });
+    atiende([this, id] { formulario_.eligeParticipante(static_cast<Participante>(id)); });
   });
   connect(Aceptar_, &QPushButton::clicked, this,
-          [this] { atiende([this] { nucleo_.Aceptar_Click(); }); });
+          [this] { atiende([this] { formulario_.Aceptar_Click(); }); });
   connect(Cancelar_, &QPushButton::clicked, this,
-          [this] { atiende([this] { nucleo_.Cancelar_Click(); }); });
+          [this] { atiende([this] { formulario_.Cancelar_Click(); }); });
   connect(Imprimir_, &QPushButton::clicked, this, &VentanaZelandra::Imprimir_Click);
 }
 
 void VentanaZelandra::muestraEstado() {
-  EstadoVentana& e = nucleo_.estado();
+  const EstadoVentana& e = formulario_.estado();
   ponTexto(Concurso_, e.Concurso);
   ponTexto(Edicion_, e.Edicion);
   ponTexto(Distrito_, e.Distrito);
@@ -295,7 +273,7 @@ void VentanaZelandra::muestraEstado() {
 
   // A focus request is carried out once; a later refresh must not take the
   // cursor away from where the user has put it since.
-  switch (e.foco) {
+  switch (formulario_.tomaFoco()) {
     case Control::Ninguno:
       break;
     case Control::EstacionFija:
@@ -308,7 +286,6 @@ void VentanaZelandra::muestraEstado() {
       Referencia_->setFocus(Qt::OtherFocusReason);
       break;
   }
-  e.foco = Control::Ninguno;
 
   if (e.cerrada && isVisible()) close();
 }
@@ -318,8 +295,10 @@ void VentanaZelandra::centra() {
   if (!pantalla) return;
   const QRect area = pantalla->geometry();
   const QSize marco = frameGeometry().size();
-  move(area.x() + (area.width() - marco.width()) / 2,
-       area.y() + (area.height() - marco.height()) / 2);
+  // A screen smaller than the window keeps its top left corner, title bar
+  // included, in sight.
+  move(area.x() + qMax(0, (area.width() - marco.width()) / 2),
+       area.y() + qMax(0, (area.height() - marco.height()) / 2));
 }
 
 template <typename Operacion>
@@ -341,7 +320,7 @@ void VentanaZelandra::atiende(Operacion&& operacion) {
 void VentanaZelandra::terminaPorError(const QString& texto) {
   terminadaPorError_ = true;
   mensajes_.muestra(Mensaje{texto, Botones::Aceptar, Icono::Stop, Respuesta::Aceptar, {}});
-  nucleo_.Cancelar_Click();
+  formulario_.Cancelar_Click();
   close();
 }
 
@@ -349,13 +328,13 @@ void VentanaZelandra::showEvent(QShowEvent* evento) {
   QWidget::showEvent(evento);
   if (activada_) return;
   activada_ = true;
-  atiende([this] { nucleo_.Form_Activate(); });
+  atiende([this] { formulario_.Form_Activate(); });
 }
 
 void VentanaZelandra::closeEvent(QCloseEvent* evento) {
   // Closed by other means than Cancelar (the title bar, the window manager): the
   // core lets go of its databases just the same; nothing is written.
-  if (!nucleo_.estado().cerrada) nucleo_.Cancelar_Click();
+  if (!formulario_.estado().cerrada) formulario_.Cancelar_Click();
   evento->accept();
 }
 
@@ -371,7 +350,7 @@ bool VentanaZelandra::eventFilter(QObject* objeto, QEvent* evento) {
 bool VentanaZelandra::convierteTecla(QLineEdit* c, QEvent* evento) {
   auto convierte = [](const QString& texto) {
     QString convertido = texto;
-    for (QChar& letra : convertido) letra = Ventana::KeyPress(letra);
+    for (QChar& letra : convertido) letra = Formulario::KeyPress(letra);
     return convertido;
   };
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "configuration/formulario.h"
 #include "configuration/mensajes.h"
-#include "configuration/ventana.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,7 +22,7 @@ namespace zelandra {
 extern const QString AvisoActualizacion;
 
 // The window ZELANDRA on the screen: a fixed Qt window that mirrors the state of
-// the core `Ventana` and hands every user input to it. It holds no state of the
+// the core `configuration::Formulario` and hands every user input to it. It holds no state of the
 // system's own: after every operation of the core it shows the state again (texts,
 // selected options, Label9, the buttons' availability, the focus request) and
 // closes when the state says the window has closed.
@@ -39,9 +39,10 @@ class VentanaZelandra : public QWidget {
   Q_OBJECT
 
  public:
-  // `nucleo` and `mensajes` must outlive the window. The controls show the state
-  // of `nucleo` as it is; run its Form_Load first, then muestraEstado().
-  VentanaZelandra(Ventana& nucleo, Mensajes& mensajes, QWidget* padre = nullptr);
+  // `formulario` and `mensajes` must outlive the window. The controls show the state
+  // of `formulario` as it is; run its Form_Load first, then muestraEstado().
+  VentanaZelandra(configuration::Formulario& formulario, configuration::Mensajes& mensajes,
+                  QWidget* padre = nullptr);
 
   // Copies the core's state into the controls; applies and clears its focus
   // request; closes the window when the state says it has closed.
@@ -83,8 +84,8 @@ class VentanaZelandra : public QWidget {
   bool imprime(QPrinter& impresora);
   bool convierteTecla(QLineEdit* caja, QEvent* evento);
 
-  Ventana& nucleo_;
-  Mensajes& mensajes_;
+  configuration::Formulario& formulario_;
+  configuration::Mensajes& mensajes_;
   double puntosPorPulgada_;
   bool activada_ = false;
   bool terminadaPorError_ = false;

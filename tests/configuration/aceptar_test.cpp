@@ -36,7 +36,7 @@ void compruebaAviso(const Mensaje& m, const char* texto) {
 struct CasoComprobacion {
   const char* nombre;
   const char* provincia;  // of the base station: "" leaves Referencia empty
-  std::function<void(Ventana&)> prepara;
+  std::function<void(Formulario&)> prepara;
   ResultadoAceptar resultado;
   const char* mensaje;  // the only message shown
   Control foco;
@@ -48,22 +48,22 @@ void PrintTo(const CasoComprobacion& caso, std::ostream* os) {
 
 const CasoComprobacion kComprobaciones[] = {
     {"OtroDistritoSinDistritoNoMiraLaReferencia", "",
-     [](Ventana& v) { v.DistintoDistrito_Click(); }, ResultadoAceptar::FaltaDistrito,
+     [](Formulario& v) { v.DistintoDistrito_Click(); }, ResultadoAceptar::FaltaDistrito,
      "Falta el distrito desde donde se sale)", Control::Distrito},
-    {"OtroDistritoSinDistrito", "BURGOS", [](Ventana& v) { v.DistintoDistrito_Click(); },
+    {"OtroDistritoSinDistrito", "BURGOS", [](Formulario& v) { v.DistintoDistrito_Click(); },
      ResultadoAceptar::FaltaDistrito, "Falta el distrito desde donde se sale)", Control::Distrito},
-    {"SinReferencia", "", [](Ventana&) {}, ResultadoAceptar::FaltaReferencia,
+    {"SinReferencia", "", [](Formulario&) {}, ResultadoAceptar::FaltaReferencia,
      "Falta SU MATRÍCULA o el control KZU", Control::Referencia},
     {"SinReferenciaConDistrito", "",
-     [](Ventana& v) {
+     [](Formulario& v) {
        v.DistintoDistrito_Click();
        v.Teclea(Caja::Distrito, QStringLiteral("ea3"));
      },
      ResultadoAceptar::FaltaReferencia, "Falta SU MATRÍCULA o el control KZU", Control::Referencia},
-    {"MismoDistritoNoPideDistrito", "BURGOS", [](Ventana& v) { v.MismoDistrito_Click(); },
+    {"MismoDistritoNoPideDistrito", "BURGOS", [](Formulario& v) { v.MismoDistrito_Click(); },
      ResultadoAceptar::Configurado, "El concurso ha sido configurado", Control::Ninguno},
     {"UnBlancoEsReferencia", "",
-     [](Ventana& v) { v.Teclea(Caja::Referencia, QStringLiteral(" ")); },
+     [](Formulario& v) { v.Teclea(Caja::Referencia, QStringLiteral(" ")); },
      ResultadoAceptar::Configurado, "El concurso ha sido configurado", Control::Ninguno},
 };
 
@@ -75,12 +75,12 @@ TEST_P(ComprobacionesTest, UnMensajeYLosBotonesSegunElResultado) {
   opciones.Provincia = QString::fromUtf8(caso.provincia);
   BasesPrueba bases(Motor::Memoria, opciones);
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
-  caso.prepara(p.ventana);
+  ASSERT_TRUE(p.formulario.Form_Load());
+  caso.prepara(p.formulario);
   p.e().foco = Control::Ninguno;
   const QString antes = contenido(bases);
 
-  EXPECT_EQ(p.ventana.Aceptar_Click(), caso.resultado);
+  EXPECT_EQ(p.formulario.Aceptar_Click(), caso.resultado);
 
   ASSERT_EQ(p.mensajes.mostrados().size(), 1u);
   compruebaAviso(p.mensajes.mostrados()[0], caso.mensaje);
@@ -107,7 +107,7 @@ struct CasoFila {
   const char* nombre;
   database::DisenoConcursos concursos;
   database::DisenoLibro libro;
-  std::function<void(Ventana&)> elige;
+  std::function<void(Formulario&)> elige;
   const char* referencia;  // nullptr: the registration code of the base station's province
   const char* categoria;
   const char* tipo;
@@ -123,16 +123,16 @@ void PrintTo(const CasoFila& caso, std::ostream* os) {
 
 const CasoFila kFilas[] = {
     {"ConcursanteFijo", database::DisenoConcursos::Antiguo, database::DisenoLibro::Nuevo,
-     [](Ventana&) {}, nullptr, "CONCURSANTE", "1", "SI", "NO", "", "NO"},
+     [](Formulario&) {}, nullptr, "CONCURSANTE", "1", "SI", "NO", "", "NO"},
     {"MiembroMismoDistrito", database::DisenoConcursos::Antiguo, database::DisenoLibro::Nuevo,
-     [](Ventana& v) {
+     [](Formulario& v) {
        v.Option2_Click();
        v.MismoDistrito_Click();
      },
      "KZU", "ORVALIS", "3", "NO", "SI", "", "NO"},
     {"EstacionDelClubOtroDistrito", database::DisenoConcursos::Antiguo,
      database::DisenoLibro::Nuevo,
-     [](Ventana& v) {
+     [](Formulario& v) {
        v.Option3_Click();
        v.DistintoDistrito_Click();
        v.Teclea(Caja::Distrito, QStringLiteral("ea2"));
@@ -140,20 +140,21 @@ const CasoFila kFilas[] = {
      "KZU", "ESTACIÓN EH7KZU", "5", "NO", "SI", "EA2", "NO"},
     {"MiembroYLuegoEstacionDelClub", database::DisenoConcursos::Antiguo,
      database::DisenoLibro::Nuevo,
-     [](Ventana& v) {
+     [](Formulario& v) {
        v.Option2_Click();
        v.Option3_Click();
      },
      "KZU", "ESTACIÓN EH7KZU", "5", "SI", "NO", "", "NO"},
     {"OtroDistritoYVueltaAFijo", database::DisenoConcursos::Antiguo, database::DisenoLibro::Nuevo,
-     [](Ventana& v) {
+     [](Formulario& v) {
        v.DistintoDistrito_Click();
        v.Teclea(Caja::Distrito, QStringLiteral("ea7"));
        v.EstacionFija_Click();
      },
      nullptr, "CONCURSANTE", "1", "SI", "NO", "", "NO"},
     {"SinModosNuevosEnElLibro", database::DisenoConcursos::Actual, database::DisenoLibro::Antiguo,
-     [](Ventana& v) { v.MismoDistrito_Click(); }, nullptr, "CONCURSANTE", "1", "NO", "SI", "", ""},
+     [](Formulario& v) { v.MismoDistrito_Click(); }, nullptr, "CONCURSANTE", "1", "NO", "SI", "",
+     ""},
 };
 
 // What each position of the new row holds: text, or a Boolean for Yes/No positions.
@@ -217,10 +218,10 @@ TEST_P(FilaConcursosTest, CadaPosicionConSuValor) {
   opciones.Provincia = QStringLiteral("BURGOS");
   BasesPrueba bases(motor, opciones);
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
-  caso.elige(p.ventana);
+  ASSERT_TRUE(p.formulario.Form_Load());
+  caso.elige(p.formulario);
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
   std::unique_ptr<database::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
   const Filas concursos = leeFilas(*base, QStringLiteral("Concursos"));
@@ -252,9 +253,9 @@ class PrimeraConfiguracionTest : public ::testing::TestWithParam<Motor> {};
 TEST_P(PrimeraConfiguracionTest, ListasResumenYActivacion) {
   BasesPrueba bases(GetParam(), {});
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
   ASSERT_EQ(p.mensajes.mostrados().size(), 1u);
   compruebaAviso(p.mensajes.mostrados()[0], "El concurso ha sido configurado");

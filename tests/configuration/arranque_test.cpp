@@ -1,4 +1,4 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/engine_error.h"
 #include "database/muestras.h"
 #include "support/bases_prueba.h"
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace zelandra {
+namespace zelandra::configuration {
 namespace {
 
 using testing::BasesPrueba;
@@ -23,22 +23,22 @@ bool tieneCampo(const std::vector<std::string>& campos, const char* nombre) {
 class Arranque : public ::testing::TestWithParam<Motor> {
  protected:
   bool arranca(const database::OpcionesMuestra& opciones = {}, QDate hoy = QDate(2025, 6, 15)) {
-    ventana.reset();
+    formulario.reset();
     mensajes.olvida();
     bases.emplace(GetParam(), opciones);
-    ventana.emplace(bases->motor(), mensajes, hoy);
-    return ventana->Form_Load();
+    formulario.emplace(bases->motor(), mensajes, hoy);
+    return formulario->Form_Load();
   }
 
   std::optional<BasesPrueba> bases;
   testing::MensajesGuion mensajes;
-  std::optional<Ventana> ventana;
+  std::optional<Formulario> formulario;
 };
 
 TEST_P(Arranque, ProposesTheContestantsDataOfTheBaseStation) {
   ASSERT_TRUE(arranca());
-  ventana->Form_Activate();
-  const EstadoVentana& e = ventana->estado();
+  formulario->Form_Activate();
+  const EstadoVentana& e = formulario->estado();
 
   EXPECT_TRUE(mensajes.mostrados().empty());
   EXPECT_FALSE(e.cerrada);
@@ -79,7 +79,7 @@ TEST_P(Arranque, WithoutBaseStationTellsTheUserOnceAndCloses) {
   database::OpcionesMuestra opciones;
   opciones.estacionBase = false;
   EXPECT_FALSE(arranca(opciones));
-  const EstadoVentana& e = ventana->estado();
+  const EstadoVentana& e = formulario->estado();
 
   ASSERT_EQ(mensajes.mostrados().size(), 1u);
   EXPECT_EQ(mensajes.mostrados()[0].texto,
@@ -124,7 +124,7 @@ TEST_P(Arranque, TheStationsProvinceGivesTheProposedReference) {
     opciones.Provincia = QString::fromUtf8(c.provincia);
     opciones.Locator = QString::fromUtf8(c.locator);
     ASSERT_TRUE(arranca(opciones));
-    const EstadoVentana& e = ventana->estado();
+    const EstadoVentana& e = formulario->estado();
     EXPECT_FALSE(e.cerrada);
     EXPECT_TRUE(mensajes.mostrados().empty());
     EXPECT_EQ(e.Referencia, QString::fromUtf8(c.referencia));
@@ -147,7 +147,7 @@ TEST_P(Arranque, TheNewerLogBookLayoutUpgradesConcursosAndSetsTheUserModesToNo) 
     opciones.libro = c.libro;
     opciones.concursos = database::DisenoConcursos::Antiguo;
     ASSERT_TRUE(arranca(opciones));
-    const EstadoVentana& e = ventana->estado();
+    const EstadoVentana& e = formulario->estado();
     for (int n = 126; n <= 131; ++n) EXPECT_EQ(e.datos[n], c.modos) << n;
     const auto campos = bases->nombresCampos(e.FicheroConcursos, QStringLiteral("Concursos"));
     EXPECT_EQ(tieneCampo(campos, "ModoNuevoUser10"), c.modosNuevos);
@@ -160,7 +160,7 @@ TEST_P(Arranque, UsesTheDatabasesOfTheBookTheRegistryNames) {
   opciones.Libro = QStringLiteral("Club 2008");
   opciones.Provincia = QStringLiteral("SEVILLA");
   ASSERT_TRUE(arranca(opciones));
-  const EstadoVentana& e = ventana->estado();
+  const EstadoVentana& e = formulario->estado();
   EXPECT_EQ(e.FicheroConcursos, "ConcursosDeClub 2008.Mdb");
   EXPECT_EQ(e.FicheroLibro, "LibroDeClub 2008.Mdb");
   EXPECT_EQ(e.Referencia, "SE");
@@ -169,16 +169,16 @@ TEST_P(Arranque, UsesTheDatabasesOfTheBookTheRegistryNames) {
 TEST_P(Arranque, AnEngineErrorPassesToTheCaller) {
   // A folder without any of the logging program's databases.
   bases.emplace(GetParam());
-  ventana.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
-  EXPECT_THROW(ventana->Form_Load(), database::EngineError);
+  formulario.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
+  EXPECT_THROW(formulario->Form_Load(), database::EngineError);
   EXPECT_TRUE(mensajes.mostrados().empty());
 }
 
 TEST_P(Arranque, CancelarClosesTheWindowAndLetsGoOfTheContestDatabase) {
   ASSERT_TRUE(arranca());
-  ventana->Cancelar_Click();
-  EXPECT_TRUE(ventana->estado().cerrada);
-  EXPECT_EQ(ventana->estado().BaseConcursos, nullptr);
+  formulario->Cancelar_Click();
+  EXPECT_TRUE(formulario->estado().cerrada);
+  EXPECT_EQ(formulario->estado().BaseConcursos, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Arranque, ::testing::ValuesIn(testing::motores()),
@@ -201,9 +201,9 @@ TEST(ArranqueFecha, TheEditionIsTheYearOfTheStartAndThePeriodRunsToTheNextNewYea
     SCOPED_TRACE(c.hoy.toString(Qt::ISODate).toStdString());
     BasesPrueba bases(Motor::Memoria, database::OpcionesMuestra{});
     testing::MensajesGuion mensajes;
-    Ventana ventana(bases.motor(), mensajes, c.hoy);
-    ASSERT_TRUE(ventana.Form_Load());
-    const EstadoVentana& e = ventana.estado();
+    Formulario formulario(bases.motor(), mensajes, c.hoy);
+    ASSERT_TRUE(formulario.Form_Load());
+    const EstadoVentana& e = formulario.estado();
     EXPECT_EQ(e.Edicion, c.edicion);
     EXPECT_EQ(e.datos[Entrada::Edicion], c.edicion);
     EXPECT_EQ(e.datos[Entrada::FechaInicio], c.inicio);
@@ -212,4 +212,4 @@ TEST(ArranqueFecha, TheEditionIsTheYearOfTheStartAndThePeriodRunsToTheNextNewYea
 }
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -1,12 +1,13 @@
 #include "catalogs/categorias.h"
 #include "catalogs/provincias.h"
-#include "configuration/ventana.h"
-#include "database/memory_engine.h"
+#include "configuration/formulario.h"
+#include "memory/memory_engine.h"
+#include "support/acceso_prueba.h"
 #include "support/mensajes_guion.h"
 
 #include <gtest/gtest.h>
 
-namespace zelandra {
+namespace zelandra::configuration {
 namespace {
 
 // The catalogs need no database: an engine on an empty folder is enough.
@@ -15,12 +16,12 @@ class CatalogosVentana : public ::testing::Test {
   std::unique_ptr<database::Engine> motor =
       database::makeMemoryEngine(std::make_shared<database::MemoryFolder>());
   testing::MensajesGuion mensajes;
-  Ventana ventana{*motor, mensajes, QDate(2025, 6, 1)};
-  EstadoVentana& e = ventana.estado();
+  Formulario formulario{*motor, mensajes, QDate(2025, 6, 1)};
+  EstadoVentana& e = AccesoDePrueba::estado(formulario);
 };
 
 TEST_F(CatalogosVentana, CreaCategoriasFillsBothListsInStepAndProposesTheFirstCategory) {
-  ventana.CreaCategorias();
+  formulario.CreaCategorias();
 
   ASSERT_EQ(e.ListaCategorias.ListCount(), 43);
   ASSERT_EQ(e.ListaCategoriasCabrillo.ListCount(), 43);
@@ -39,7 +40,7 @@ TEST_F(CatalogosVentana, CreaCategoriasFillsBothListsInStepAndProposesTheFirstCa
 }
 
 TEST_F(CatalogosVentana, ChoosingACategoryPutsTheCabrilloNameAtThatPositionIntoCategoria) {
-  ventana.CreaCategorias();
+  formulario.CreaCategorias();
   struct Caso {
     bool espanola;  // the choice is made in ListaCategoriasCabrillo
     int posicion;
@@ -57,29 +58,29 @@ TEST_F(CatalogosVentana, ChoosingACategoryPutsTheCabrilloNameAtThatPositionIntoC
     e.Categoria = QStringLiteral("CONCURSANTE");
     if (c.espanola) {
       e.ListaCategoriasCabrillo.ListIndex = c.posicion;
-      ventana.ListaCategoriasCabrillo_Click();
+      formulario.ListaCategoriasCabrillo_Click();
     } else {
       e.ListaCategorias.ListIndex = c.posicion;
-      ventana.ListaCategorias_Click();
+      formulario.ListaCategorias_Click();
     }
     EXPECT_EQ(e.Categoria, QString::fromUtf8(c.esperada));
   }
 }
 
 TEST_F(CatalogosVentana, ASelectionHandlerWithoutSelectedEntryLeavesCategoria) {
-  ventana.CreaCategorias();
+  formulario.CreaCategorias();
   e.Categoria = QStringLiteral("CONCURSANTE");
   e.ListaCategorias.ListIndex = -1;
   e.ListaCategoriasCabrillo.ListIndex = -1;
-  ventana.ListaCategorias_Click();
-  ventana.ListaCategoriasCabrillo_Click();
+  formulario.ListaCategorias_Click();
+  formulario.ListaCategoriasCabrillo_Click();
   EXPECT_EQ(e.Categoria, "CONCURSANTE");
 }
 
 TEST_F(CatalogosVentana, CreaMatriculasFillsCodesAndNamesInStepOnceWhateverWasThere) {
   e.ListaMatricula.AddItem(QStringLiteral("XX"));
-  ventana.CreaMatriculas();
-  ventana.CreaMatriculas();
+  formulario.CreaMatriculas();
+  formulario.CreaMatriculas();
 
   const auto catalogo = catalogs::provincias();
   ASSERT_EQ(e.ListaMatricula.ListCount(), 51);
@@ -100,10 +101,10 @@ class ObtieneMatricula : public CatalogosVentana,
                          public ::testing::WithParamInterface<CasoMatricula> {};
 
 TEST_P(ObtieneMatricula, NormalisesTheVariantThenSearchesTheCatalogueExactly) {
-  ventana.CreaMatriculas();
+  formulario.CreaMatriculas();
   QString matricula = QStringLiteral("XX");  // an earlier value never survives
   QString provincia = QString::fromUtf8(GetParam().provincia);
-  ventana.ObtieneMatricula(matricula, provincia);
+  formulario.ObtieneMatricula(matricula, provincia);
   EXPECT_EQ(matricula, QString::fromUtf8(GetParam().matricula));
   EXPECT_EQ(provincia, QString::fromUtf8(GetParam().provinciaDespues));
 }
@@ -133,4 +134,4 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMatricula{"LA CORUNA", "", "LA CORUNA"}));
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::configuration

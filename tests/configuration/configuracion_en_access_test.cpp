@@ -4,9 +4,9 @@
 // outcome must carry the right values, inside one transaction.
 
 #include "configuration/configuracion_prueba.h"
-#include "database/access_dialect.h"
 #include "database/localiza_ficheros.h"
-#include "database/sql_backend.h"
+#include "sql/access_dialect.h"
+#include "sql/sql_database.h"
 #include "support/controlador_grabador.h"
 
 #include <QMetaType>
@@ -363,9 +363,9 @@ class ConfiguracionEnAccessTest : public ::testing::Test {
 
 TEST_F(ConfiguracionEnAccessTest, PrimeraConfiguracionEnUnaTransaccion) {
   Programa p(motor_);
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado) << listado(*concursos_);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado) << listado(*concursos_);
 
   EXPECT_EQ(p.mensajes.textos(), QStringList{QStringLiteral("El concurso ha sido configurado")});
   EXPECT_FALSE(p.e().AceptarDisponible);
@@ -388,10 +388,10 @@ TEST_F(ConfiguracionEnAccessTest, SustituyeLaDelMismoNombreYEdicion) {
       {QStringLiteral("FROM [Concursos] WHERE [Concurso] = ? AND [Edicion] = ?"),
        {filaConcursos(kAnterior)}});
   Programa p(motor_);
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   p.mensajes.responde({Respuesta::Si, Respuesta::Si});
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado) << listado(*concursos_);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado) << listado(*concursos_);
 
   ASSERT_EQ(p.mensajes.mostrados().size(), 3u);
   EXPECT_EQ(p.mensajes.mostrados()[0].botones, Botones::SiNo);
@@ -434,12 +434,12 @@ TEST_F(ConfiguracionEnAccessTest, LaListaDeProvinciasLeeLaFilaNuevaPorSuNumero) 
   concursos_->respuestas.push_back(
       {QStringLiteral("FROM [Concursos] WHERE [NumeroOrden] = ?"), {filaConcursos(kNuevo, {95})}});
   Programa p(motor_);
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   ASSERT_EQ(p.e().Referencia, QStringLiteral("BU"));
   p.e().Listaprov.AddItem(QStringLiteral("BU"));
   p.e().Listaprov.AddItem(QStringLiteral("VA"));
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado) << listado(*concursos_);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado) << listado(*concursos_);
 
   compruebaTodo();
   const std::vector<SentenciaGrabada> lectura = empiezanPor(

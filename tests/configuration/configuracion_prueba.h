@@ -3,11 +3,12 @@
 // What the tests of the accept flow share: a program run on a set of databases,
 // databases with a changed layout, and reading tables back through the engine.
 
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/catalogo_tablas.h"
 #include "database/engine.h"
 #include "database/engine_error.h"
 #include "database/muestras.h"
+#include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
 #include "support/volcado.h"
@@ -28,17 +29,20 @@
 
 namespace zelandra::testing {
 
+// The tests of the accept flow speak of the form's own names.
+using namespace zelandra::configuration;
+
 // The program is started on 14 March 2025: the edition is 2025.
 inline const QDate kHoy{2025, 3, 14};
 
 // One run of the program: the window and the answers the user will give.
 struct Programa {
-  explicit Programa(database::Engine& motor) : ventana(motor, mensajes, kHoy) {}
+  explicit Programa(database::Engine& motor) : formulario(motor, mensajes, kHoy) {}
 
-  EstadoVentana& e() { return ventana.estado(); }
+  EstadoVentana& e() { return AccesoDePrueba::estado(formulario); }
 
   MensajesGuion mensajes;
-  Ventana ventana;
+  Formulario formulario;
 };
 
 // The three databases as the sample makes them, but with the contest database's

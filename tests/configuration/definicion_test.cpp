@@ -1,8 +1,9 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/catalogo_tablas.h"
-#include "database/memory_engine.h"
 #include "database/muestras.h"
 #include "impresion_qstring.h"
+#include "memory/memory_engine.h"
+#include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
 
@@ -10,7 +11,7 @@
 
 #include <stdexcept>
 
-namespace zelandra {
+namespace zelandra::configuration {
 namespace {
 
 using database::Value;
@@ -52,11 +53,11 @@ QString constanteEsperada(int n) {
 TEST(CargaDatosConcurso, SetsTheContestsConstantsAndLeavesEveryOtherEntryAlone) {
   auto motor = database::makeMemoryEngine(std::make_shared<database::MemoryFolder>());
   testing::MensajesGuion mensajes;
-  Ventana ventana(*motor, mensajes, QDate(2025, 6, 15));
-  DatosConcurso& datos = ventana.estado().datos;
+  Formulario formulario(*motor, mensajes, QDate(2025, 6, 15));
+  DatosConcurso& datos = AccesoDePrueba::estado(formulario).datos;
   for (int n = 0; n < DatosConcurso::Entradas; ++n) datos[n] = QStringLiteral("sin tocar");
 
-  ventana.CargaDatosConcurso();
+  formulario.CargaDatosConcurso();
 
   for (int n = 0; n < DatosConcurso::Entradas; ++n) EXPECT_EQ(datos[n], constanteEsperada(n)) << n;
   // Set later by the start-up, the participant options and the accept flow, or
@@ -74,17 +75,17 @@ class FilaPendiente : public ::testing::TestWithParam<Motor> {
     database::OpcionesMuestra opciones;
     opciones.concursos = database::DisenoConcursos::Actual;
     bases.emplace(GetParam(), opciones);
-    ventana.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
-    EstadoVentana& e = ventana->estado();
+    formulario.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
+    EstadoVentana& e = AccesoDePrueba::estado(*formulario);
     e.FicheroConcursos = bases->ficheros().FicheroConcursos;
-    ventana->AbreBaseConcursos();
+    formulario->AbreBaseConcursos();
     e.TablaConcursos = e.BaseConcursos->OpenRecordset(QStringLiteral("Concursos"));
     e.TablaConcursos->AddNew();
   }
 
   // Stores the pending row and reads it back through another engine.
   std::unique_ptr<database::Recordset> guardaYRelee() {
-    EstadoVentana& e = ventana->estado();
+    EstadoVentana& e = AccesoDePrueba::estado(*formulario);
     e.TablaConcursos->SetValue(0, Value(QStringLiteral("62")));
     e.TablaConcursos->Update();
     e.TablaConcursos.reset();
@@ -96,15 +97,15 @@ class FilaPendiente : public ::testing::TestWithParam<Motor> {
 
   std::optional<BasesPrueba> bases;
   testing::MensajesGuion mensajes;
-  std::optional<Ventana> ventana;
+  std::optional<Formulario> formulario;
   std::unique_ptr<database::Engine> otro;
   std::unique_ptr<database::Database> base;
 };
 
 TEST_P(FilaPendiente, GrabaCamposLogicosSetsPositions81To125) {
-  ventana->GrabaCamposLogicos();
+  formulario->GrabaCamposLogicos();
 
-  database::Recordset& fila = *ventana->estado().TablaConcursos;
+  database::Recordset& fila = *formulario->estado().TablaConcursos;
   EXPECT_TRUE(fila.GetValue(80).isNull());
   for (int p = 81; p <= 123; ++p) EXPECT_EQ(fila.GetValue(p), Value(false)) << p;
   EXPECT_EQ(fila.GetValue(124), Value(true));
@@ -119,9 +120,9 @@ TEST_P(FilaPendiente, GrabaCamposLogicosSetsPositions81To125) {
 }
 
 TEST_P(FilaPendiente, GrabaReglasIntercambioSetsTheFiveExchangeRulesByName) {
-  ventana->GrabaReglasIntercambio();
+  formulario->GrabaReglasIntercambio();
 
-  database::Recordset& fila = *ventana->estado().TablaConcursos;
+  database::Recordset& fila = *formulario->estado().TablaConcursos;
   const char* const reglas[] = {"PrimerNumero", "PrimeraLetra", "SegundaLetra", "TerceraLetra",
                                 "UltimaLetra"};
   for (const char* regla : reglas)
@@ -140,4 +141,4 @@ INSTANTIATE_TEST_SUITE_P(Motores, FilaPendiente, ::testing::ValuesIn(testing::mo
                          testing::nombreMotor);
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::configuration

@@ -1,6 +1,7 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/muestras.h"
 #include "impresion_qstring.h"
+#include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
 
@@ -8,7 +9,7 @@
 
 #include <vector>
 
-namespace zelandra {
+namespace zelandra::configuration {
 namespace {
 
 using testing::BasesPrueba;
@@ -22,8 +23,8 @@ class Entradas : public ::testing::Test {
       : bases(Motor::Memoria, opcionesCon(provincia)) {}
 
   void SetUp() override {
-    ASSERT_TRUE(ventana.Form_Load());
-    ventana.Form_Activate();
+    ASSERT_TRUE(formulario.Form_Load());
+    formulario.Form_Activate();
   }
 
   static database::OpcionesMuestra opcionesCon(const QString& provincia) {
@@ -34,8 +35,8 @@ class Entradas : public ::testing::Test {
 
   BasesPrueba bases;
   testing::MensajesGuion mensajes;
-  Ventana ventana{bases.motor(), mensajes, QDate(2025, 6, 15)};
-  EstadoVentana& e = ventana.estado();
+  Formulario formulario{bases.motor(), mensajes, QDate(2025, 6, 15)};
+  EstadoVentana& e = AccesoDePrueba::estado(formulario);
 };
 
 // A base station whose province has no registration code.
@@ -44,7 +45,7 @@ class EntradasSinMatricula : public Entradas {
   EntradasSinMatricula() : Entradas(QString()) {}
 };
 
-using Clic = void (Ventana::*)();
+using Clic = void (Formulario::*)();
 
 struct CasoParticipante {
   const char* nombre;
@@ -60,44 +61,50 @@ TEST_F(Entradas, TheLastParticipantOptionClickedSetsLabelReferenceCategoryAndTyp
   const char* const matricula = "Mi MATRICULA en el concurso es:";
   const char* const control = "Mi CONTROL en el concurso es:";
   const CasoParticipante casos[] = {
-      {"Option2", {&Ventana::Option2_Click}, Participante::Option2, control, "KZU", "ORVALIS", "3"},
+      {"Option2",
+       {&Formulario::Option2_Click},
+       Participante::Option2,
+       control,
+       "KZU",
+       "ORVALIS",
+       "3"},
       {"Option3",
-       {&Ventana::Option3_Click},
+       {&Formulario::Option3_Click},
        Participante::Option3,
        control,
        "KZU",
        "ESTACIÓN EH7KZU",
        "5"},
       {"Option2, Option1",
-       {&Ventana::Option2_Click, &Ventana::Option1_Click},
+       {&Formulario::Option2_Click, &Formulario::Option1_Click},
        Participante::Option1,
        matricula,
        "BU",
        "CONCURSANTE",
        "1"},
       {"Option3, Option1",
-       {&Ventana::Option3_Click, &Ventana::Option1_Click},
+       {&Formulario::Option3_Click, &Formulario::Option1_Click},
        Participante::Option1,
        matricula,
        "BU",
        "CONCURSANTE",
        "1"},
       {"Option2, Option3",
-       {&Ventana::Option2_Click, &Ventana::Option3_Click},
+       {&Formulario::Option2_Click, &Formulario::Option3_Click},
        Participante::Option3,
        control,
        "KZU",
        "ESTACIÓN EH7KZU",
        "5"},
       {"Option3, Option2",
-       {&Ventana::Option3_Click, &Ventana::Option2_Click},
+       {&Formulario::Option3_Click, &Formulario::Option2_Click},
        Participante::Option2,
        control,
        "KZU",
        "ORVALIS",
        "3"},
       {"Option1 twice",
-       {&Ventana::Option1_Click, &Ventana::Option1_Click},
+       {&Formulario::Option1_Click, &Formulario::Option1_Click},
        Participante::Option1,
        matricula,
        "BU",
@@ -108,10 +115,10 @@ TEST_F(Entradas, TheLastParticipantOptionClickedSetsLabelReferenceCategoryAndTyp
     SCOPED_TRACE(c.nombre);
     // Whatever the user had typed, and whatever an earlier case left, gives way.
     e.Label9 = e.Categoria = QStringLiteral("?");
-    ventana.Teclea(Caja::Referencia, QStringLiteral("xy"));
+    formulario.Teclea(Caja::Referencia, QStringLiteral("xy"));
     e.datos[Entrada::TipoParticipante] = QStringLiteral("?");
 
-    for (Clic clic : c.clics) (ventana.*clic)();
+    for (Clic clic : c.clics) (formulario.*clic)();
     EXPECT_EQ(e.participante, c.seleccionada);
     EXPECT_EQ(e.Label9, QString::fromUtf8(c.Label9));
     EXPECT_EQ(e.Referencia, QString::fromUtf8(c.Referencia));
@@ -122,9 +129,9 @@ TEST_F(Entradas, TheLastParticipantOptionClickedSetsLabelReferenceCategoryAndTyp
 
 TEST_F(EntradasSinMatricula, BackToOption1LeavesReferenciaEmpty) {
   EXPECT_EQ(e.Referencia, "");
-  ventana.Option3_Click();
+  formulario.Option3_Click();
   EXPECT_EQ(e.Referencia, "KZU");
-  ventana.Option1_Click();
+  formulario.Option1_Click();
   EXPECT_EQ(e.Referencia, "");
   EXPECT_EQ(e.Label9, "Mi MATRICULA en el concurso es:");
 }
@@ -140,29 +147,29 @@ struct CasoUbicacion {
 TEST_F(Entradas, LocationOptionsEmptyOrFocusTheDistrict) {
   const CasoUbicacion casos[] = {
       {"DistintoDistrito",
-       {&Ventana::DistintoDistrito_Click},
+       {&Formulario::DistintoDistrito_Click},
        Ubicacion::DistintoDistrito,
        "EA2",
        Control::Distrito},
       {"EstacionFija",
-       {&Ventana::EstacionFija_Click},
+       {&Formulario::EstacionFija_Click},
        Ubicacion::EstacionFija,
        "",
        Control::EstacionFija},
       {"MismoDistrito",
-       {&Ventana::MismoDistrito_Click},
+       {&Formulario::MismoDistrito_Click},
        Ubicacion::MismoDistrito,
        "",
        Control::EstacionFija},
       // An emptied district is not brought back.
       {"DistintoDistrito, EstacionFija, DistintoDistrito",
-       {&Ventana::DistintoDistrito_Click, &Ventana::EstacionFija_Click,
-        &Ventana::DistintoDistrito_Click},
+       {&Formulario::DistintoDistrito_Click, &Formulario::EstacionFija_Click,
+        &Formulario::DistintoDistrito_Click},
        Ubicacion::DistintoDistrito,
        "",
        Control::Distrito},
       {"DistintoDistrito, MismoDistrito",
-       {&Ventana::DistintoDistrito_Click, &Ventana::MismoDistrito_Click},
+       {&Formulario::DistintoDistrito_Click, &Formulario::MismoDistrito_Click},
        Ubicacion::MismoDistrito,
        "",
        Control::Distrito},
@@ -171,8 +178,8 @@ TEST_F(Entradas, LocationOptionsEmptyOrFocusTheDistrict) {
     SCOPED_TRACE(c.nombre);
     e.Distrito.clear();
     e.foco = Control::EstacionFija;
-    ventana.Teclea(Caja::Distrito, QStringLiteral("ea2"));
-    for (Clic clic : c.clics) (ventana.*clic)();
+    formulario.Teclea(Caja::Distrito, QStringLiteral("ea2"));
+    for (Clic clic : c.clics) (formulario.*clic)();
     EXPECT_EQ(e.ubicacion, c.seleccionada);
     EXPECT_EQ(e.Distrito, QString::fromUtf8(c.Distrito));
     EXPECT_EQ(e.foco, c.foco);
@@ -190,7 +197,7 @@ TEST(KeyPress, GivesTheUpperCaseFormOfTheKey) {
       {u'-', u'-'}, {u' ', u' '}, {u'\b', u'\b'},
   };
   for (const Caso& c : casos) {
-    EXPECT_EQ(Ventana::KeyPress(QChar(c.tecla)), QChar(c.esperada))
+    EXPECT_EQ(Formulario::KeyPress(QChar(c.tecla)), QChar(c.esperada))
         << "tecla U+" << std::hex << static_cast<int>(c.tecla);
   }
 }
@@ -217,7 +224,7 @@ TEST_F(Entradas, TypingUpperCasesKeyByKeyUpToTheBoxsMaximumLength) {
     e.Referencia.clear();
     e.Locator.clear();
     e.Categoria.clear();
-    ventana.Teclea(c.caja, QString::fromUtf8(c.teclas));
+    formulario.Teclea(c.caja, QString::fromUtf8(c.teclas));
     const QString texto = c.caja == Caja::Distrito     ? e.Distrito
                           : c.caja == Caja::Referencia ? e.Referencia
                           : c.caja == Caja::Locator    ? e.Locator
@@ -228,15 +235,15 @@ TEST_F(Entradas, TypingUpperCasesKeyByKeyUpToTheBoxsMaximumLength) {
 
 TEST_F(Entradas, TheCategoriaBoxTakesSixtyFourCharacters) {
   e.Categoria.clear();
-  ventana.Teclea(Caja::Categoria, QString(70, QLatin1Char('x')));
+  formulario.Teclea(Caja::Categoria, QString(70, QLatin1Char('x')));
   EXPECT_EQ(e.Categoria, QString(64, QLatin1Char('X')));
 }
 
 TEST_F(Entradas, TextSetByCodeIsNotUpperCased) {
   e.Referencia = QStringLiteral("ab");
-  ventana.Teclea(Caja::Referencia, QStringLiteral("c"));
+  formulario.Teclea(Caja::Referencia, QStringLiteral("c"));
   EXPECT_EQ(e.Referencia, "abC");
 }
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::configuration

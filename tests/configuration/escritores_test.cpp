@@ -59,9 +59,9 @@ TEST_P(GrabaEspecialesTest, UnaFilaPorEntradaConElNumeroNuevo) {
   const auto& [motor, caso] = GetParam();
   BasesPrueba bases(motor, {});
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   p.e().datos[Entrada::NumeroOrden] = QString::number(kNumero);
-  if (caso.deCreaEspeciales) p.ventana.CreaEspeciales();
+  if (caso.deCreaEspeciales) p.formulario.CreaEspeciales();
   for (const auto& entrada : caso.listas) {
     p.e().ListaEstEsp.AddItem(QString::fromUtf8(entrada[0]));
     p.e().ListaPreEsp.AddItem(QString::fromUtf8(entrada[1]));
@@ -72,7 +72,7 @@ TEST_P(GrabaEspecialesTest, UnaFilaPorEntradaConElNumeroNuevo) {
     p.e().ListaPuntosRefEsp.AddItem(QString::fromUtf8(entrada[6]));
   }
 
-  p.ventana.GrabaEspeciales();
+  p.formulario.GrabaEspeciales();
 
   const Filas filas =
       leeFilas(*bases.abre(bases.ficheros().FicheroConcursos), QStringLiteral("ListaEspeciales"));
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, GrabaEspecialesTest,
 
 struct CasoExclusion {
   const char* nombre;
-  void (Ventana::*escritor)();
+  void (Formulario::*escritor)();
   const char* tabla;
   ListaOculta EstadoVentana::*fuente;
   const char* campo;
@@ -108,7 +108,7 @@ void PrintTo(const CasoExclusion& caso, std::ostream* os) {
 
 const CasoExclusion kExclusiones[] = {
     {"Provincias",
-     &Ventana::GrabaProvincias,
+     &Formulario::GrabaProvincias,
      "ListaProv",
      &EstadoVentana::Listaprov,
      "CodigoProv",
@@ -116,7 +116,7 @@ const CasoExclusion kExclusiones[] = {
      "ProvExcluida",
      {true, false, false, true}},
     {"Distritos",
-     &Ventana::GrabaDistritos,
+     &Formulario::GrabaDistritos,
      "ListaDistritos",
      &EstadoVentana::ListaDistritos,
      "CodigoDistrito",
@@ -124,7 +124,7 @@ const CasoExclusion kExclusiones[] = {
      "DistritoExcluido",
      {true, false, false, false, true}},
     {"Paises",
-     &Ventana::GrabaPaises,
+     &Formulario::GrabaPaises,
      "ListaPaises",
      &EstadoVentana::ListaExPaises,
      "DxccExcluido",
@@ -132,7 +132,7 @@ const CasoExclusion kExclusiones[] = {
      nullptr,
      {}},
     {"ZonasCq",
-     &Ventana::GrabaZonasCq,
+     &Formulario::GrabaZonasCq,
      "ListaCq",
      &EstadoVentana::ListaExZonasCq,
      "CqExcluido",
@@ -140,7 +140,7 @@ const CasoExclusion kExclusiones[] = {
      nullptr,
      {}},
     {"Prefijos",
-     &Ventana::GrabaPrefijos,
+     &Formulario::GrabaPrefijos,
      "ListaPrefijos",
      &EstadoVentana::ListaExPrefijos,
      "Prefijo",
@@ -175,7 +175,7 @@ TEST_P(ExclusionesTest, UnaFilaPorEntradaYMarcaSoloConElInterruptor) {
   }
   creaBases(bases.motor(), tablas);
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
 
   database::Database& base = *p.e().BaseConcursos;
   {
@@ -198,7 +198,7 @@ TEST_P(ExclusionesTest, UnaFilaPorEntradaYMarcaSoloConElInterruptor) {
   p.e().Distrito = QStringLiteral("EA1");
   for (const Value& entrada : caso.entradas) (p.e().*caso.fuente).AddItem(entrada.toText());
 
-  (p.ventana.*caso.escritor)();
+  (p.formulario.*caso.escritor)();
 
   const Filas filas =
       leeFilas(*bases.abre(bases.ficheros().FicheroConcursos), QString::fromLatin1(caso.tabla));
@@ -231,9 +231,9 @@ TEST(Exclusiones, SinLaTablaFallaAunqueNoHayaEntradas) {
     });
     creaBases(bases.motor(), tablas);
     Programa p(bases.motor());
-    ASSERT_TRUE(p.ventana.Form_Load());
+    ASSERT_TRUE(p.formulario.Form_Load());
     p.e().datos[Entrada::NumeroOrden] = QString::number(kNumero);
-    EXPECT_THROW((p.ventana.*caso.escritor)(), database::EngineError);
+    EXPECT_THROW((p.formulario.*caso.escritor)(), database::EngineError);
   }
 }
 
@@ -241,7 +241,7 @@ TEST(Exclusiones, SinLaTablaFallaAunqueNoHayaEntradas) {
 
 struct CasoCategoria {
   const char* nombre;
-  void (Ventana::*opcion)();
+  void (Formulario::*opcion)();
   const char* tecleada;  // typed into the emptied box after the option, or nullptr
   const char* enConcursos;
   const char* enResumen;
@@ -254,10 +254,10 @@ void PrintTo(const CasoCategoria& caso, std::ostream* os) {
 // Position 49 is declared 10 characters long in these databases; the summary's
 // Categoria keeps its 50.
 const CasoCategoria kCategorias[] = {
-    {"MasLargaSeCorta", &Ventana::Option1_Click, nullptr, "CONCURSANT", "CONCURSANTE"},
-    {"MasCortaEntera", &Ventana::Option2_Click, nullptr, "ORVALIS", "ORVALIS"},
-    {"JustaEntera", &Ventana::Option1_Click, "multi-op 1", "MULTI-OP 1", "MULTI-OP 1"},
-    {"ConAcentoSeCortaPorCaracteres", &Ventana::Option3_Click, nullptr, "ESTACIÓN E",
+    {"MasLargaSeCorta", &Formulario::Option1_Click, nullptr, "CONCURSANT", "CONCURSANTE"},
+    {"MasCortaEntera", &Formulario::Option2_Click, nullptr, "ORVALIS", "ORVALIS"},
+    {"JustaEntera", &Formulario::Option1_Click, "multi-op 1", "MULTI-OP 1", "MULTI-OP 1"},
+    {"ConAcentoSeCortaPorCaracteres", &Formulario::Option3_Click, nullptr, "ESTACIÓN E",
      "ESTACIÓN EH7KZU"},
 };
 
@@ -270,14 +270,14 @@ TEST_P(CategoriaTest, CortadaAlTamanoDeLaPosicion49YEnteraEnElResumen) {
             tablasCambiadas(QStringLiteral("Concursos"),
                             [](std::vector<database::FieldDef>& campos) { campos[49].Size = 10; }));
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
-  (p.ventana.*caso.opcion)();
+  ASSERT_TRUE(p.formulario.Form_Load());
+  (p.formulario.*caso.opcion)();
   if (caso.tecleada) {
     p.e().Categoria.clear();
-    p.ventana.Teclea(Caja::Categoria, QString::fromUtf8(caso.tecleada));
+    p.formulario.Teclea(Caja::Categoria, QString::fromUtf8(caso.tecleada));
   }
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
   std::unique_ptr<database::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
   const Filas concursos = leeFilas(*base, QStringLiteral("Concursos"), kNumero);

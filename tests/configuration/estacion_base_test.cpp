@@ -1,7 +1,8 @@
-#include "configuration/ventana.h"
+#include "configuration/formulario.h"
 #include "database/catalogo_tablas.h"
 #include "database/engine_error.h"
 #include "impresion_qstring.h"
+#include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
 
@@ -10,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zelandra {
+namespace zelandra::configuration {
 namespace {
 
 using database::Value;
@@ -60,13 +61,13 @@ class ConLibro {
 
   // Calls the lookup with the members of `s` as its outputs.
   bool lee(Salidas& s) {
-    return ventana.ObtieneLocatoryDME(s.Locator, s.DME, s.Provincia, s.Prefijo, s.Indicativo);
+    return formulario.ObtieneLocatoryDME(s.Locator, s.DME, s.Provincia, s.Prefijo, s.Indicativo);
   }
 
   BasesPrueba bases;
   testing::MensajesGuion mensajes;
-  Ventana ventana{bases.motor(), mensajes, QDate(2025, 6, 15)};
-  EstadoVentana& e = ventana.estado();
+  Formulario formulario{bases.motor(), mensajes, QDate(2025, 6, 15)};
+  EstadoVentana& e = AccesoDePrueba::estado(formulario);
 };
 
 // The test base comes first, so that GetParam() is ready when ConLibro is built.
@@ -177,4 +178,4 @@ INSTANTIATE_TEST_SUITE_P(Motores, EstacionBase, ::testing::ValuesIn(testing::mot
                          testing::nombreMotor);
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::configuration

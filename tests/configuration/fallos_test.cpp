@@ -33,9 +33,9 @@ const Escenario kEscenarios[] = {{"Primera", false}, {"Sustitucion", true}};
 void prepara(BasesPrueba& bases, bool sustitucion) {
   if (!sustitucion) return;
   Programa primera(bases.motor());
-  ASSERT_TRUE(primera.ventana.Form_Load());
-  ASSERT_EQ(primera.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
-  primera.ventana.Cancelar_Click();
+  ASSERT_TRUE(primera.formulario.Form_Load());
+  ASSERT_EQ(primera.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+  primera.formulario.Cancelar_Click();
   siembraConcurso(*bases.abre(bases.ficheros().FicheroConcursos), 40, QStringLiteral("OTRO"),
                   QStringLiteral("2025"));
 }
@@ -58,12 +58,12 @@ Ejecucion ejecuta(Motor motor, bool sustitucion, long k) {
   MotorConFallos fallos(bases.motor());
   Programa p(fallos);
   if (sustitucion) p.mensajes.responde({Respuesta::Si, Respuesta::Si});
-  EXPECT_TRUE(p.ventana.Form_Load());
+  EXPECT_TRUE(p.formulario.Form_Load());
   const long inicio = fallos.operaciones();
   r.antes = contenido(bases);
   if (k > 0) fallos.fallaEn(inicio + k);
   try {
-    r.resultado = p.ventana.Aceptar_Click();
+    r.resultado = p.formulario.Aceptar_Click();
   } catch (const database::EngineError& error) {
     r.error = error;
   }
@@ -147,7 +147,7 @@ struct CasoFallo {
   const char* nombre;
   std::vector<database::DefinicionTabla> tablas;
   std::optional<Value> UltimoConcurso;
-  std::function<void(Ventana&)> prepara;
+  std::function<void(Formulario&)> prepara;
   const char* enElTexto;  // part of the error's text, or nullptr
 };
 
@@ -166,7 +166,7 @@ std::vector<database::DefinicionTabla> sinTabla(const char* tabla) {
 // Built when the tests are listed, not at static initialisation: the table
 // catalogue is made of other files' constants.
 std::vector<CasoFallo> casosFallo() {
-  const auto kNada = [](Ventana&) {};
+  const auto kNada = [](Formulario&) {};
   const Value kUltimo = std::int32_t{61};
   return {
       // A field missing in the middle: the start-up completes only the groups of
@@ -194,8 +194,8 @@ std::vector<CasoFallo> casosFallo() {
        kUltimo, kNada, "OffTimeFinal3"},
       {"CategoriaMasLargaQueLaDelResumen",
        database::tablasConcursos(database::DisenoConcursos::Actual), kUltimo,
-       [](Ventana& v) {
-         v.estado().Categoria.clear();
+       [](Formulario& v) {
+         v.escribe(Caja::Categoria, QString());
          v.Teclea(Caja::Categoria, QString(55, QLatin1Char('c')));
        },
        "Categoria"},
@@ -215,15 +215,15 @@ TEST_P(BasesDefectuosasTest, ElErrorLlegaYNadaCambia) {
   siembraConcurso(*bases.abre(bases.ficheros().FicheroConcursos), 61, QStringLiteral("ZELANDRA"),
                   QStringLiteral("2025"));
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
-  caso.prepara(p.ventana);
+  ASSERT_TRUE(p.formulario.Form_Load());
+  caso.prepara(p.formulario);
   p.mensajes.responde({Respuesta::Si, Respuesta::Si});
   ASSERT_EQ(bases.campos(bases.ficheros().FicheroConcursos, QStringLiteral("Concursos")).size(),
             caso.tablas[0].Campos.size());
   const QString antes = contenido(bases);
 
   try {
-    p.ventana.Aceptar_Click();
+    p.formulario.Aceptar_Click();
     ADD_FAILURE() << "la configuración no falló";
   } catch (const database::EngineError& error) {
     EXPECT_FALSE(error.text().isEmpty());

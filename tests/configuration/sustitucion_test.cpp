@@ -65,9 +65,9 @@ class SustitucionTest : public ::testing::TestWithParam<Motor> {
 
   void SetUp() override {
     Programa primera(bases.motor());
-    ASSERT_TRUE(primera.ventana.Form_Load());
-    ASSERT_EQ(primera.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
-    primera.ventana.Cancelar_Click();
+    ASSERT_TRUE(primera.formulario.Form_Load());
+    ASSERT_EQ(primera.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+    primera.formulario.Cancelar_Click();
 
     std::unique_ptr<database::Database> base = abre();
     siembraConcurso(*base, kOtro, QStringLiteral("OTRO"), QStringLiteral("2025"));
@@ -87,11 +87,11 @@ class SustitucionTest : public ::testing::TestWithParam<Motor> {
 
 TEST_P(SustitucionTest, NoALaPreguntaCierraSinTocarNada) {
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   const QString antes = contenido(bases);
   p.mensajes.responde({Respuesta::No});
 
-  EXPECT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::NoSustituido);
+  EXPECT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::NoSustituido);
 
   ASSERT_EQ(p.mensajes.mostrados().size(), 1u);
   compruebaPrimeraPregunta(p.mensajes.mostrados()[0]);
@@ -103,7 +103,7 @@ TEST_P(SustitucionTest, NoALaPreguntaCierraSinTocarNada) {
 
 TEST_P(SustitucionTest, SiYNoDejaLaVentanaEsperandoYVuelveAPreguntar) {
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   const QString antes = contenido(bases);
 
   for (int clic = 0; clic < 2; ++clic) {
@@ -111,7 +111,7 @@ TEST_P(SustitucionTest, SiYNoDejaLaVentanaEsperandoYVuelveAPreguntar) {
     p.mensajes.olvida();
     p.mensajes.responde({Respuesta::Si, Respuesta::No});
 
-    EXPECT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::NoConfirmado);
+    EXPECT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::NoConfirmado);
 
     ASSERT_EQ(p.mensajes.mostrados().size(), 2u);
     compruebaPrimeraPregunta(p.mensajes.mostrados()[0]);
@@ -131,11 +131,11 @@ TEST_P(SustitucionTest, SiYSiSustituyeBajoUnNumeroNuevo) {
 
   MotorConFallos registrado(bases.motor());
   Programa p(registrado);
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   const qsizetype inicio = registrado.registro().size();
   p.mensajes.responde({Respuesta::Si, Respuesta::Si});
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
   ASSERT_EQ(p.mensajes.mostrados().size(), 3u);
   compruebaPrimeraPregunta(p.mensajes.mostrados()[0]);
@@ -174,10 +174,10 @@ TEST_P(SustitucionTest, DeDosFilasIgualesSoloBorraLaPrimera) {
   siembraConcurso(*abre(), 50, QStringLiteral("ZELANDRA"), QStringLiteral("2025"));
   const QString segunda = filasDelConcurso(*abre(), 50);
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   p.mensajes.responde({Respuesta::Si, Respuesta::Si});
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
   std::unique_ptr<database::Database> base = abre();
   EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
@@ -189,10 +189,10 @@ TEST_P(SustitucionTest, DeDosFilasIgualesSoloBorraLaPrimera) {
 // turn the lookup into one that finds the earlier configuration.
 TEST_P(SustitucionTest, UnaComillaEnElNombreNoCambiaLaBusqueda) {
   Programa p(bases.motor());
-  ASSERT_TRUE(p.ventana.Form_Load());
+  ASSERT_TRUE(p.formulario.Form_Load());
   p.e().Concurso = QStringLiteral("ZELANDRA' OR '1'='1");
 
-  ASSERT_EQ(p.ventana.Aceptar_Click(), ResultadoAceptar::Configurado);
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
   EXPECT_EQ(p.mensajes.textos(), QStringList{QStringLiteral("El concurso ha sido configurado")});
   EXPECT_EQ(cuentaFilas(*abre(), kAnterior), 5);

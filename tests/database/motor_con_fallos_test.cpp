@@ -1,9 +1,8 @@
 #include "support/motor_con_fallos.h"
 
-#include "database/conformance.h"
 #include "database/engine_error.h"
-#include "database/memory_engine.h"
-#include "support/campos.h"
+#include "memory/memory_engine.h"
+#include "support/lanza.h"
 #include "support/volcado.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@ using database::Value;
 
 // A text field that takes "".
 FieldDef texto(const QString& nombre, int tamano) {
-  return campo(nombre, FieldType::Text, tamano, true);
+  return makeField(nombre, FieldType::Text, tamano, true);
 }
 
 // A folder with "Lista.mdb": a table Prefijos with one row ("1", "EA").

@@ -1,7 +1,6 @@
 #include "support/volcado.h"
 
-#include "database/memory_engine.h"
-#include "support/campos.h"
+#include "memory/memory_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +11,19 @@ using database::FieldDef;
 using database::FieldType;
 using database::Value;
 
-using testing::campo;
+using database::makeField;
 
 TEST(Volcado, DaLasTablasEnOrdenConSuDefinicionYSusFilas) {
   auto motor = database::makeMemoryEngine(std::make_shared<database::MemoryFolder>());
   {
     auto base = motor->CreateDatabase("Uno.mdb");
-    FieldDef nota = campo("Nota", FieldType::Text, 4);
+    FieldDef nota = makeField("Nota", FieldType::Text, 4);
     nota.AllowZeroLength = true;
-    FieldDef marca = campo("Marca", FieldType::YesNo);
+    FieldDef marca = makeField("Marca", FieldType::YesNo);
     marca.Required = true;
     marca.DefaultValue = Value(true);
     base->CreateTable("Zeta", {nota, marca});
-    base->CreateTable("Alfa", {campo("Numero", FieldType::Integer16)});
+    base->CreateTable("Alfa", {makeField("Numero", FieldType::Integer16)});
     auto filas = base->OpenRecordset("Zeta");
     for (const Value& valor : {Value("ab"), Value()}) {
       filas->AddNew();

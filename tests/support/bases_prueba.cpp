@@ -1,6 +1,6 @@
 #include "bases_prueba.h"
 
-#include "database/sqlite_engine.h"
+#include "sql/sqlite_engine.h"
 
 namespace zelandra::testing {
 

@@ -2,8 +2,8 @@
 
 #include "carpeta_temporal.h"
 #include "database/engine.h"
-#include "database/memory_engine.h"
 #include "database/muestras.h"
+#include "memory/memory_engine.h"
 
 #include <QString>
 

@@ -10,6 +10,12 @@
 
 namespace zelandra::testing {
 
+using configuration::Botones;
+using configuration::Icono;
+using configuration::Mensaje;
+using configuration::Mensajes;
+using configuration::Respuesta;
+
 // A Mensajes that records every box shown and answers questions from a script.
 // A question with no scripted answer left fails the test (it would have hung).
 class MensajesGuion : public Mensajes {

@@ -1,5 +1,6 @@
 #include "window/ejecuta_ventana.h"
 
+#include "database/engine_error.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
 
@@ -18,6 +19,8 @@
 namespace zelandra {
 namespace {
 
+using namespace configuration;
+
 using testing::BasesPrueba;
 using testing::MensajesGuion;
 using testing::Motor;
@@ -33,12 +36,12 @@ QWidget* ventanaVisible() {
   return nullptr;
 }
 
-// Runs the program's window; once it is shown, `usa` gets it (and should close
-// it). A window left open is closed after a few seconds so that a fault fails the
-// test instead of hanging it. Returns the exit status; `vista` tells whether the
-// window was shown.
-int ejecuta(BasesPrueba& bases, MensajesGuion& mensajes, const std::function<void(QWidget&)>& usa,
-            bool& vista) {
+// Runs the program's window on what `abreBases` opens; once it is shown, `usa`
+// gets it (and should close it). A window left open is closed after a few
+// seconds so that a fault fails the test instead of hanging it. Returns the exit
+// status; `vista` tells whether the window was shown.
+int ejecuta(const AbreBases& abreBases, MensajesGuion& mensajes,
+            const std::function<void(QWidget&)>& usa, bool& vista) {
   vista = false;
   int esperas = 0;
   QTimer vigia;
@@ -54,7 +57,20 @@ int ejecuta(BasesPrueba& bases, MensajesGuion& mensajes, const std::function<voi
     }
   });
   vigia.start();
-  return ejecutaVentana(aplicacion(), bases.motor(), QDate(2025, 6, 1), mensajes);
+  return ejecutaVentana(aplicacion(), abreBases, QDate(2025, 6, 1), mensajes);
+}
+
+// The same on the databases of `bases`, located as the program does.
+int ejecuta(BasesPrueba& bases, MensajesGuion& mensajes, const std::function<void(QWidget&)>& usa,
+            bool& vista) {
+  return ejecuta(
+      [&bases] {
+        database::BasesDeTrabajo abiertas;
+        abiertas.motor = bases.otroMotor();
+        abiertas.ficheros = database::LocalizaFicheros(*abiertas.motor);
+        return abiertas;
+      },
+      mensajes, usa, vista);
 }
 
 TEST(EjecutaVentanaTest, MuestraLaVentanaCentradaYCancelarTerminaBien) {
@@ -111,6 +127,23 @@ TEST(EjecutaVentanaTest, ErrorDelMotorAlArrancarSeMuestraYTerminaSinVentana) {
   ASSERT_EQ(mensajes.mostrados().size(), 1u);
   EXPECT_EQ(mensajes.mostrados().front().icono, Icono::Stop);
   EXPECT_TRUE(mensajes.mostrados().front().texto.contains(QStringLiteral("Concurso.Mdb")))
+      << mensajes.mostrados().front().texto.toStdString();
+}
+
+// Choosing the engine reads the registry before the window exists: what fails
+// there is shown in a box all the same, not only on a terminal nobody sees.
+TEST(EjecutaVentanaTest, UnErrorAlAbrirLasBasesSeMuestraYTerminaSinVentana) {
+  MensajesGuion mensajes;
+  bool vista = false;
+  const int estado = ejecuta(
+      []() -> database::BasesDeTrabajo { throw database::invalidBookName(QStringLiteral("..")); },
+      mensajes, [](QWidget& ventana) { ventana.close(); }, vista);
+  EXPECT_FALSE(vista);
+  EXPECT_EQ(estado, EXIT_FAILURE);
+  ASSERT_EQ(mensajes.mostrados().size(), 1u);
+  EXPECT_EQ(mensajes.mostrados().front().icono, Icono::Stop);
+  EXPECT_EQ(mensajes.mostrados().front().tituloMostrado(), QStringLiteral("ZELANDRA"));
+  EXPECT_TRUE(mensajes.mostrados().front().texto.contains(QStringLiteral("'..'")))
       << mensajes.mostrados().front().texto.toStdString();
 }
 

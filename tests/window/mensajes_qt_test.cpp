@@ -15,6 +15,8 @@
 namespace zelandra {
 namespace {
 
+using namespace configuration;
+
 // Shows `mensaje` through MensajesQt; once the box is open, `responde` looks at it
 // and answers it. A box that is never answered is closed after a few seconds so
 // that a fault fails the test instead of hanging it.

@@ -29,6 +29,8 @@
 namespace zelandra {
 namespace {
 
+using namespace configuration;
+
 using testing::BasesPrueba;
 using testing::MensajesGuion;
 using testing::Motor;
@@ -89,8 +91,8 @@ double parteOscura(const QImage& imagen) {
 class VentanaZelandraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(nucleo_.Form_Load());
-    ventana_ = std::make_unique<VentanaZelandra>(nucleo_, mensajes_);
+    ASSERT_TRUE(formulario_.Form_Load());
+    ventana_ = std::make_unique<VentanaZelandra>(formulario_, mensajes_);
     ventana_->muestraEstado();
     ventana_->show();
     ventana_->activateWindow();
@@ -142,7 +144,7 @@ class VentanaZelandraTest : public ::testing::Test {
 
   BasesPrueba bases_{Motor::Memoria, database::OpcionesMuestra{}};
   MensajesGuion mensajes_;
-  Ventana nucleo_{bases_.motor(), mensajes_, QDate(2025, 12, 31)};
+  configuration::Formulario formulario_{bases_.motor(), mensajes_, QDate(2025, 12, 31)};
   std::unique_ptr<VentanaZelandra> ventana_;
 };
 
@@ -317,7 +319,7 @@ TEST_P(TecleoTest, LoTecleadoPasaAMayusculasYAlNucleo) {
   vacia(c);
   teclea(c, t.teclas);
   EXPECT_EQ(c->text(), t.queda);
-  const EstadoVentana& e = nucleo_.estado();
+  const EstadoVentana& e = formulario_.estado();
   EXPECT_EQ(QString::fromLatin1(t.caja) == QStringLiteral("Distrito") ? e.Distrito : e.Referencia,
             t.queda);
 }
@@ -340,12 +342,12 @@ TEST_F(VentanaZelandraTest, LoPegadoNoSeConvierteYBorrarFunciona) {
   QApplication::clipboard()->setText(QStringLiteral("ea3"));
   QTest::keyClick(distrito, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(distrito->text(), QStringLiteral("ea3"));
-  EXPECT_EQ(nucleo_.estado().Distrito, QStringLiteral("ea3"));
+  EXPECT_EQ(formulario_.estado().Distrito, QStringLiteral("ea3"));
 
   QTest::keyClick(distrito, Qt::Key_Backspace);
   QTest::keyClicks(distrito, QStringLiteral("x"));
   EXPECT_EQ(distrito->text(), QStringLiteral("eaX"));
-  EXPECT_EQ(nucleo_.estado().Distrito, QStringLiteral("eaX"));
+  EXPECT_EQ(formulario_.estado().Distrito, QStringLiteral("eaX"));
 }
 
 TEST_F(VentanaZelandraTest, OpcionesDeParticipanteRestauranLaPropuesta) {
@@ -357,7 +359,7 @@ TEST_F(VentanaZelandraTest, OpcionesDeParticipanteRestauranLaPropuesta) {
   EXPECT_FALSE(opcion("Option1")->isChecked());
   EXPECT_EQ(referencia->text(), QStringLiteral("KZU"));
   EXPECT_EQ(label9->text(), QStringLiteral("Mi CONTROL en el concurso es:"));
-  EXPECT_EQ(nucleo_.estado().Categoria, QStringLiteral("ORVALIS"));
+  EXPECT_EQ(formulario_.estado().Categoria, QStringLiteral("ORVALIS"));
 
   // What the user typed gives way to the option's row.
   vacia(referencia);
@@ -365,26 +367,26 @@ TEST_F(VentanaZelandraTest, OpcionesDeParticipanteRestauranLaPropuesta) {
   pulsa(opcion("Option1"));
   EXPECT_TRUE(opcion("Option1")->isChecked());
   EXPECT_EQ(referencia->text(), QStringLiteral("BU"));
-  EXPECT_EQ(nucleo_.estado().Referencia, QStringLiteral("BU"));
+  EXPECT_EQ(formulario_.estado().Referencia, QStringLiteral("BU"));
   EXPECT_EQ(label9->text(), QStringLiteral("Mi MATRICULA en el concurso es:"));
-  EXPECT_EQ(nucleo_.estado().Categoria, QStringLiteral("CONCURSANTE"));
-  EXPECT_EQ(nucleo_.estado().datos[Entrada::TipoParticipante], QStringLiteral("1"));
+  EXPECT_EQ(formulario_.estado().Categoria, QStringLiteral("CONCURSANTE"));
+  EXPECT_EQ(formulario_.estado().datos[Entrada::TipoParticipante], QStringLiteral("1"));
 
   pulsa(opcion("Option3"));
   EXPECT_EQ(referencia->text(), QStringLiteral("KZU"));
-  EXPECT_EQ(nucleo_.estado().participante, Participante::Option3);
+  EXPECT_EQ(formulario_.estado().participante, Participante::Option3);
 }
 
 TEST_F(VentanaZelandraTest, OpcionesDeUbicacionYElDistrito) {
   QLineEdit* distrito = caja("Distrito");
   pulsa(opcion("DistintoDistrito"));
-  EXPECT_EQ(nucleo_.estado().ubicacion, Ubicacion::DistintoDistrito);
+  EXPECT_EQ(formulario_.estado().ubicacion, Ubicacion::DistintoDistrito);
   EXPECT_EQ(QApplication::focusWidget(), distrito);
 
   QTest::keyClicks(distrito, QStringLiteral("ea4"));
   pulsa(opcion("MismoDistrito"));
   EXPECT_EQ(distrito->text(), QString());
-  EXPECT_EQ(nucleo_.estado().Distrito, QString());
+  EXPECT_EQ(formulario_.estado().Distrito, QString());
 
   // The focus request was carried out once: a later click leaves the cursor alone.
   pulsa(opcion("DistintoDistrito"));
@@ -402,7 +404,7 @@ TEST_F(VentanaZelandraTest, OpcionesDeUbicacionYElDistrito) {
 TEST_F(VentanaZelandraTest, CancelarCierraLaVentana) {
   QTest::mouseClick(boton("Cancelar"), Qt::LeftButton);
   EXPECT_FALSE(ventana_->isVisible());
-  EXPECT_TRUE(nucleo_.estado().cerrada);
+  EXPECT_TRUE(formulario_.estado().cerrada);
   EXPECT_FALSE(ventana_->terminadaPorError());
   EXPECT_TRUE(mensajes_.mostrados().empty());
 }
@@ -443,7 +445,7 @@ TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
       << error.texto.toStdString();
   EXPECT_TRUE(ventana_->terminadaPorError());
   EXPECT_FALSE(ventana_->isVisible());
-  EXPECT_TRUE(nucleo_.estado().cerrada);
+  EXPECT_TRUE(formulario_.estado().cerrada);
 }
 
 TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConLaImagenDeLaVentana) {

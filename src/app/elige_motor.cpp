@@ -1,0 +1,131 @@
+#include "app/elige_motor.h"
+
+#include "database/engine_error.h"
+#include "database/file_kind.h"
+#include "sql/odbc_engine.h"
+#include "sql/sqlite_engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtGlobal>
+
+namespace zelandra::app {
+
+namespace {
+
+bool esFicheroAccess(const QString& carpeta, const QString& nombre) {
+  const database::ResolvedFile fichero = database::resolveFile(carpeta, nombre);
+  return fichero.status == database::ResolvedFile::Status::Found &&
+         database::fileKind(fichero.path) == database::FileKind::Access;
+}
+
+QString leeTexto(const QString& ruta) {
+  QFile fichero(ruta);
+  if (!fichero.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  return QString::fromUtf8(fichero.readAll());
+}
+
+// The engine for Access files: ODBC with the driver asked for or installed, else
+// SQLite, whose message for an Access file then says what is missing.
+std::unique_ptr<database::Engine> motorAccess(const QString& carpeta,
+                                              const QString& controladorOdbc,
+                                              const QStringList& instalados) {
+  const QString controlador =
+      controladorOdbc.isEmpty() ? controladorAccess(instalados) : controladorOdbc;
+  if (!controlador.isEmpty()) return database::makeOdbcEngine(carpeta, controlador);
+  return database::makeSqliteEngine(
+      carpeta, QStringLiteral("Para abrirla hace falta el controlador ODBC '%1', que no está "
+                              "instalado.")
+                   .arg(database::AccessDriver));
+}
+
+}  // namespace
+
+QStringList controladoresDeOdbcinst(const QString& texto) {
+  QStringList nombres;
+  for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+    const QString limpia = linea.trimmed();
+    if (!limpia.startsWith(QLatin1Char('[')) || !limpia.endsWith(QLatin1Char(']'))) continue;
+    const QString nombre = limpia.mid(1, limpia.size() - 2).trimmed();
+    if (nombre.isEmpty() || nombre.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
+      continue;
+    }
+    if (!nombres.contains(nombre)) nombres.append(nombre);
+  }
+  return nombres;
+}
+
+QStringList controladoresOdbcInstalados() {
+#ifdef Q_OS_WIN
+  QSettings registro(
+      QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"),
+      QSettings::NativeFormat);
+  return registro.childKeys();
+#else
+  const QByteArray sistema = qgetenv("ODBCSYSINI");
+  const QString carpetaSistema =
+      sistema.isEmpty() ? QStringLiteral("/etc") : QString::fromLocal8Bit(sistema);
+  QStringList nombres = controladoresDeOdbcinst(
+      leeTexto(QDir(carpetaSistema).filePath(QStringLiteral("odbcinst.ini"))));
+  for (const QString& nombre :
+       controladoresDeOdbcinst(leeTexto(QDir::home().filePath(QStringLiteral(".odbcinst.ini"))))) {
+    if (!nombres.contains(nombre)) nombres.append(nombre);
+  }
+  return nombres;
+#endif
+}
+
+QString controladorAccess(const QStringList& instalados) {
+  if (instalados.contains(database::AccessDriver)) return database::AccessDriver;
+  for (const QString& nombre : instalados) {
+    if (nombre.contains(QLatin1String("Microsoft Access Driver"), Qt::CaseInsensitive)) {
+      return nombre;
+    }
+  }
+  return {};
+}
+
+bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros) {
+  return esFicheroAccess(carpeta, database::LibrosGuardia) ||
+         esFicheroAccess(carpeta, ficheros.FicheroConcursos);
+}
+
+database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
+                                    const QString& controladorOdbc, const QStringList& instalados) {
+  database::BasesDeTrabajo bases;
+  if (motor == QLatin1String("sqlite")) {
+    bases.motor = database::makeSqliteEngine(carpeta);
+  } else if (motor == QLatin1String("odbc")) {
+    QString controlador = controladorOdbc;
+    if (controlador.isEmpty()) controlador = controladorAccess(instalados);
+    bases.motor = database::makeOdbcEngine(
+        carpeta, controlador.isEmpty() ? database::AccessDriver : controlador);
+  } else if (!motor.isEmpty()) {
+    throw database::engineFailure(carpeta,
+                                  QStringLiteral("no hay ningún motor de bases de datos llamado "
+                                                 "'%1'; los motores son sqlite y odbc")
+                                      .arg(motor));
+  } else if (esFicheroAccess(carpeta, database::LibrosGuardia)) {
+    // The registry itself is an Access file: only the Access engine can read it.
+    bases.motor = motorAccess(carpeta, controladorOdbc, instalados);
+  } else {
+    // Any other registry is read as SQLite; the contest database it names then
+    // decides the engine for the rest of the run.
+    bases.motor = database::makeSqliteEngine(carpeta);
+    bases.ficheros = database::LocalizaFicheros(*bases.motor);
+    if (carpetaDeAccess(carpeta, bases.ficheros)) {
+      bases.motor = motorAccess(carpeta, controladorOdbc, instalados);
+    }
+    return bases;
+  }
+  bases.ficheros = database::LocalizaFicheros(*bases.motor);
+  return bases;
+}
+
+database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
+                                    const QString& controladorOdbc) {
+  return eligeMotor(carpeta, motor, controladorOdbc, controladoresOdbcInstalados());
+}
+
+}  // namespace zelandra::app

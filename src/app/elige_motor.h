@@ -1,0 +1,48 @@
+#pragma once
+
+#include "database/engine.h"
+#include "database/localiza_ficheros.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Which engine opens the databases of a working folder: the program's wiring,
+// the one place that knows every engine.
+
+namespace zelandra::app {
+
+// The driver names of an odbcinst.ini text: its [sections], in order, but for
+// [ODBC] (the driver manager's own settings).
+QStringList controladoresDeOdbcinst(const QString& texto);
+
+// The ODBC drivers installed on this machine: on Windows the registry's list, else
+// unixODBC's odbcinst.ini files (the one in $ODBCSYSINI or /etc, and the user's
+// ~/.odbcinst.ini).
+QStringList controladoresOdbcInstalados();
+
+// The driver of `instalados` that opens Access files: AccessDriver when it is
+// there, else the first whose name holds "Microsoft Access Driver" (case ignored);
+// empty when there is none.
+QString controladorAccess(const QStringList& instalados);
+
+// True when the registry LibrosGuardia of `carpeta` is an Access (Jet/ACE) file,
+// or the contest database `ficheros` names is.
+bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros);
+
+// The engine for `carpeta`, and the databases LocalizaFicheros finds through it. `motor` "sqlite"
+// is the SQLite engine; "odbc" the ODBC engine with `controladorOdbc` (empty: the installed Access
+// driver, else AccessDriver). `motor` empty chooses: a folder whose registry or contest database is
+// an Access file goes through ODBC with `controladorOdbc`, else the Access driver of `instalados`;
+// any other folder, or an Access folder without an Access driver, gets the SQLite engine, whose
+// message for an Access file then names the driver that is missing. Any other `motor` throws
+// engineFailure naming it; LocalizaFicheros's errors pass on.
+database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
+                                    const QString& controladorOdbc, const QStringList& instalados);
+
+// The same with the drivers of controladoresOdbcInstalados.
+database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
+                                    const QString& controladorOdbc);
+
+}  // namespace zelandra::app

@@ -1,0 +1,46 @@
+// The window program: the configuration window on the databases of a working
+// folder.
+#include "app/elige_motor.h"
+#include "cli/linea_de_ordenes.h"
+#include "cli/linea_ventana.h"
+#include "window/ejecuta_ventana.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <variant>
+
+namespace cli = zelandra::cli;
+
+int main(int argc, char** argv) {
+  QStringList argumentos;
+  for (int i = 1; i < argc; ++i) argumentos.append(QString::fromLocal8Bit(argv[i]));
+  const auto leido = cli::analizaVentana(argumentos);
+  if (const auto* error = std::get_if<cli::ErrorUso>(&leido)) {
+    QTextStream(stderr) << "zelandra: " << error->texto << "\n" << cli::textoUsoVentana();
+    return cli::SalidaUsoIncorrecto;
+  }
+  if (std::holds_alternative<cli::PideAyuda>(leido)) {
+    QTextStream(stdout) << cli::textoAyudaVentana();
+    return EXIT_SUCCESS;
+  }
+  if (std::holds_alternative<cli::PideVersion>(leido)) {
+    QTextStream(stdout) << "zelandra " << ZELANDRA_VERSION << "\n";
+    return EXIT_SUCCESS;
+  }
+  const cli::OpcionesCarpeta opciones = std::get<cli::OpcionesCarpeta>(leido);
+
+  QApplication aplicacion(argc, argv);
+  QApplication::setApplicationVersion(QStringLiteral(ZELANDRA_VERSION));
+  return zelandra::ejecutaVentana(
+      aplicacion,
+      [&opciones] {
+        const QString carpeta = opciones.carpeta.isEmpty() ? QDir::currentPath()
+                                                           : QDir(opciones.carpeta).absolutePath();
+        return zelandra::app::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);
+      },
+      QDate::currentDate());
+}

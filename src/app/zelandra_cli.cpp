@@ -1,0 +1,32 @@
+// The command-line program: the configuration, and the commands around it,
+// without a screen. It links the core and Qt's Core and Sql modules only.
+#include "app/elige_motor.h"
+#include "cli/ejecuta.h"
+#include "sql/sqlite_engine.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+  // Qt's SQL drivers are plugins that need an application object.
+  QCoreApplication aplicacion(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zelandra-cli"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZELANDRA_VERSION));
+
+  QTextStream salida(stdout);
+  QTextStream errores(stderr);
+  zelandra::cli::Entorno entorno{
+      salida,
+      errores,
+      QDate::currentDate(),
+      [](const zelandra::cli::OpcionesCarpeta& opciones) {
+        const QString carpeta = opciones.carpeta.isEmpty() ? QDir::currentPath()
+                                                           : QDir(opciones.carpeta).absolutePath();
+        return zelandra::app::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);
+      },
+      [](const QString& carpeta) { return zelandra::database::makeSqliteEngine(carpeta); },
+  };
+  return zelandra::cli::principal(QCoreApplication::arguments().mid(1), entorno);
+}

@@ -1,0 +1,43 @@
+#include "cli/crea_muestra.h"
+
+#include "cli/configura.h"
+#include "database/engine_error.h"
+#include "database/file_names.h"
+#include "database/muestras.h"
+
+#include <QDir>
+
+namespace zelandra::cli {
+
+int ejecutaCreaMuestra(const OpcionesCreaMuestra& opciones, const MotorDeCarpeta& motorDeCarpeta,
+                       QTextStream& salida, QTextStream& errores) {
+  const QString carpeta = QDir(opciones.carpeta).absolutePath();
+  if (!QDir().mkpath(carpeta)) {
+    errores << QStringLiteral("No se pudo crear la carpeta '%1'.")
+                   .arg(QDir::toNativeSeparators(carpeta))
+            << Qt::endl;
+    return SalidaErrorBase;
+  }
+  try {
+    const std::unique_ptr<database::Engine> motor = motorDeCarpeta(carpeta);
+    const database::FicherosMuestra ficheros = database::creaMuestra(*motor, opciones.muestra);
+    salida << "Bases de datos de prueba creadas en " << QDir::toNativeSeparators(carpeta) << ":\n";
+    for (const QString& fichero :
+         {ficheros.Registro, ficheros.FicheroConcursos, ficheros.FicheroLibro}) {
+      salida << "\n" << database::resolveFile(carpeta, fichero).name << "\n";
+      const std::unique_ptr<database::Database> base = motor->OpenDatabase(fichero);
+      for (const QString& tabla : base->TableNames()) {
+        const auto campos = base->Fields(tabla);
+        salida << "  " << tabla.leftJustified(18) << " " << campos.size()
+               << (campos.size() == 1 ? " campo\n" : " campos\n");
+      }
+    }
+    salida.flush();
+    return SalidaConfigurado;
+  } catch (const database::EngineError& error) {
+    errores << error.text() << Qt::endl;
+    return SalidaErrorBase;
+  }
+}
+
+}  // namespace zelandra::cli

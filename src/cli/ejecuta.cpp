@@ -1,0 +1,38 @@
+#include "cli/ejecuta.h"
+
+#include <QCoreApplication>
+
+#include <type_traits>
+
+namespace zelandra::cli {
+
+int principal(const QStringList& argumentos, Entorno& entorno) {
+  const std::variant<Orden, ErrorUso> leido = analiza(argumentos);
+  if (const ErrorUso* error = std::get_if<ErrorUso>(&leido)) {
+    entorno.errores << "zelandra-cli: " << error->texto << "\n" << textoUso(error->orden);
+    entorno.errores.flush();
+    return SalidaUsoIncorrecto;
+  }
+  return std::visit(
+      [&entorno](const auto& orden) -> int {
+        using T = std::decay_t<decltype(orden)>;
+        if constexpr (std::is_same_v<T, PideAyuda>) {
+          entorno.salida << textoAyuda(orden.orden);
+          entorno.salida.flush();
+          return 0;
+        } else if constexpr (std::is_same_v<T, PideVersion>) {
+          entorno.salida << "zelandra-cli " << QCoreApplication::applicationVersion() << "\n";
+          entorno.salida.flush();
+          return 0;
+        } else if constexpr (std::is_same_v<T, OpcionesConfigure>) {
+          return ejecutaConfigure(orden, entorno.abreBases, entorno.hoy, entorno.salida,
+                                  entorno.errores);
+        } else {
+          static_assert(std::is_same_v<T, OpcionesCreaMuestra>);
+          return ejecutaCreaMuestra(orden, entorno.motorDeCarpeta, entorno.salida, entorno.errores);
+        }
+      },
+      std::get<Orden>(leido));
+}
+
+}  // namespace zelandra::cli

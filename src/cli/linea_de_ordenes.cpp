@@ -1,0 +1,320 @@
+#include "cli/linea_de_ordenes.h"
+
+#include "cli/opciones_comunes.h"
+#include "database/localiza_ficheros.h"
+
+#include <QCommandLineParser>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zelandra::cli {
+
+namespace {
+
+using configuration::Participante;
+using configuration::Ubicacion;
+
+// What the options of a command found, or a complaint about them.
+using Lectura = std::variant<Orden, QString>;
+
+struct DefinicionOrden {
+  QString nombre;
+  QString argumentos;   // the positional ones, as the synopsis names them
+  QString resumen;      // one line, for the program's help
+  QString descripcion;  // the command's help, before its options
+  QString notas;        // the command's help, after its options
+  std::function<QList<QCommandLineOption>()> opciones;
+  std::function<Lectura(const QCommandLineParser&)> lee;
+};
+
+QList<QCommandLineOption> opcionesConfigure() {
+  return opcionesCarpeta() + QList<QCommandLineOption>{
+                                 {QStringLiteral("participant"),
+                                  QStringLiteral("Tipo de participante: contestant, CONCURSANTE;\n"
+                                                 "club, MIEMBRO O MIEMBRA DE LA ORVALIS;\n"
+                                                 "station, ESTACIÓN EH7KZU. Por omisión:\n"
+                                                 "contestant."),
+                                  QStringLiteral("contestant|club|station")},
+                                 {QStringLiteral("location"),
+                                  QStringLiteral("Ubicación de la estación: fixed, Ubicación\n"
+                                                 "Fija; same-district, Transportable en mismo\n"
+                                                 "distrito; other-district, Transportable en\n"
+                                                 "otro distrito (pide --district). Por\n"
+                                                 "omisión: fixed."),
+                                  QStringLiteral("fixed|same-district|other-district")},
+                                 {QStringLiteral("district"),
+                                  QStringLiteral("Distrito desde donde se sale (EA1, EA2...),\n"
+                                                 "tecleado en mayúsculas."),
+                                  QStringLiteral("TEXTO")},
+                                 {QStringLiteral("reference"),
+                                  QStringLiteral("Matrícula o control en el concurso, en lugar\n"
+                                                 "del propuesto; tecleado en mayúsculas, de 5\n"
+                                                 "caracteres como mucho."),
+                                  QStringLiteral("TEXTO")},
+                                 {QStringLiteral("replace"),
+                                  QStringLiteral("Si el concurso ya estaba configurado, lo\n"
+                                                 "sustituye (responde Sí a las dos preguntas).\n"
+                                                 "Sin esta opción no se toca y la salida es 3.")},
+                             };
+}
+
+Lectura leeConfigure(const QCommandLineParser& parser) {
+  OpcionesConfigure opciones;
+  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
+  if (std::optional<QString> error =
+          eligeEntre<Participante>(parser, QStringLiteral("participant"),
+                                   {{QStringLiteral("contestant"), Participante::Option1},
+                                    {QStringLiteral("club"), Participante::Option2},
+                                    {QStringLiteral("station"), Participante::Option3}},
+                                   opciones.participante)) {
+    return *error;
+  }
+  if (std::optional<QString> error =
+          eligeEntre<Ubicacion>(parser, QStringLiteral("location"),
+                                {{QStringLiteral("fixed"), Ubicacion::EstacionFija},
+                                 {QStringLiteral("same-district"), Ubicacion::MismoDistrito},
+                                 {QStringLiteral("other-district"), Ubicacion::DistintoDistrito}},
+                                opciones.ubicacion)) {
+    return *error;
+  }
+  if (parser.isSet(QStringLiteral("district"))) {
+    opciones.distrito = parser.value(QStringLiteral("district"));
+  }
+  if (parser.isSet(QStringLiteral("reference"))) {
+    opciones.referencia = parser.value(QStringLiteral("reference"));
+  }
+  opciones.sustituye = parser.isSet(QStringLiteral("replace"));
+  return opciones;
+}
+
+QList<QCommandLineOption> opcionesMuestra() {
+  return {
+      {QStringLiteral("callsign"),
+       QStringLiteral("Indicativo de la estación base.\nPor omisión: EA1ABC."),
+       QStringLiteral("INDICATIVO")},
+      {QStringLiteral("locator"),
+       QStringLiteral("Locator de la estación base.\nPor omisión: IN71."),
+       QStringLiteral("LOCATOR")},
+      {QStringLiteral("province"),
+       QStringLiteral("Provincia de la estación base.\nPor omisión: BURGOS."),
+       QStringLiteral("PROVINCIA")},
+      {QStringLiteral("municipality"),
+       QStringLiteral("Código de municipio de la estación base.\nPor omisión: 09059."),
+       QStringLiteral("CÓDIGO")},
+      {QStringLiteral("book"),
+       QStringLiteral("Libro actual de Tesmora; las bases se llaman\n"
+                      "ConcursosDeNOMBRE.Mdb y LibroDeNOMBRE.Mdb.\n"
+                      "Por omisión no hay libro actual y se llaman\n"
+                      "Concurso.Mdb y RadioLog.Mdb."),
+       QStringLiteral("NOMBRE")},
+      {QStringLiteral("layout"),
+       QStringLiteral("Diseño de la base de concursos: old, el de\n"
+                      "antes de las actualizaciones, o current, el\n"
+                      "actual. Por omisión: old."),
+       QStringLiteral("old|current")},
+      {QStringLiteral("logbook"),
+       QStringLiteral("Diseño del libro: old, sin ModoUsuario5 en la\n"
+                      "tabla Banda, o new. Por omisión: new."),
+       QStringLiteral("old|new")},
+  };
+}
+
+Lectura leeMuestra(const QCommandLineParser& parser) {
+  OpcionesCreaMuestra opciones;
+  const QStringList sueltos = parser.positionalArguments();
+  if (sueltos.isEmpty() || sueltos.first().isEmpty()) {
+    return QStringLiteral("falta la carpeta donde crear las bases de prueba");
+  }
+  opciones.carpeta = sueltos.first();
+  database::OpcionesMuestra& muestra = opciones.muestra;
+  const std::pair<const char*, QString database::OpcionesMuestra::*> textos[] = {
+      {"callsign", &database::OpcionesMuestra::Indicativo},
+      {"locator", &database::OpcionesMuestra::Locator},
+      {"province", &database::OpcionesMuestra::Provincia},
+      {"municipality", &database::OpcionesMuestra::Municipio},
+  };
+  for (const auto& [opcion, campo] : textos) {
+    if (parser.isSet(QLatin1String(opcion))) muestra.*campo = parser.value(QLatin1String(opcion));
+  }
+  if (parser.isSet(QStringLiteral("book"))) {
+    const QString libro = parser.value(QStringLiteral("book"));
+    if (!database::nombreLibroSeguro(libro)) {
+      return QStringLiteral(
+                 "nombre de libro no válido: '%1' (no puede tener barras, dos puntos ni "
+                 "caracteres de control, ni ser . o ..)")
+          .arg(libro);
+    }
+    muestra.Libro = libro;
+  }
+  if (std::optional<QString> error = eligeEntre<database::DisenoConcursos>(
+          parser, QStringLiteral("layout"),
+          {{QStringLiteral("old"), database::DisenoConcursos::Antiguo},
+           {QStringLiteral("current"), database::DisenoConcursos::Actual}},
+          muestra.concursos)) {
+    return *error;
+  }
+  if (std::optional<QString> error = eligeEntre<database::DisenoLibro>(
+          parser, QStringLiteral("logbook"),
+          {{QStringLiteral("old"), database::DisenoLibro::Antiguo},
+           {QStringLiteral("new"), database::DisenoLibro::Nuevo}},
+          muestra.libro)) {
+    return *error;
+  }
+  return opciones;
+}
+
+// The commands, in the order the program's help lists them.
+const std::vector<DefinicionOrden>& ordenes() {
+  static const std::vector<DefinicionOrden> lista = {
+      {QStringLiteral("configure"),
+       {},
+       QStringLiteral("Configura el concurso, como «Aceptar y CONFIGURAR»."),
+       QStringLiteral("Configura el concurso ZELANDRA en las bases de datos de Tesmora sin\n"
+                      "ventana: el mismo arranque que la ventana, y luego la pulsación de\n"
+                      "«Aceptar y CONFIGURAR» con las elecciones de las opciones. Los mensajes\n"
+                      "de la ventana salen por la salida estándar, uno por línea; los errores,\n"
+                      "por la salida de errores. No pide nada al usuario."),
+       QStringLiteral("Salida: 0 concurso configurado; 1 no configurado por las comprobaciones\n"
+                      "de la ventana (sin estación base, sin distrito o sin referencia,\n"
+                      "referencia rechazada); 2 error de la base de datos, tras deshacer lo que\n"
+                      "la configuración hubiera escrito; 3 el concurso ya estaba configurado y\n"
+                      "falta --replace; 64 uso incorrecto.\n"),
+       opcionesConfigure,
+       leeConfigure},
+      {QStringLiteral("create-sample"), QStringLiteral("CARPETA"),
+       QStringLiteral("Crea bases de datos de prueba con la forma de las de Tesmora."),
+       QStringLiteral("Crea en CARPETA (y la carpeta, si no existe) un juego nuevo de bases\n"
+                      "de datos de prueba con la forma de las de Tesmora: LibrosGuardia, la\n"
+                      "base de concursos y el libro. No sobrescribe ningún archivo."),
+       QStringLiteral("Salida: 0 bases creadas; 2 no se pudieron crear; 64 uso incorrecto.\n"),
+       opcionesMuestra, leeMuestra},
+  };
+  return lista;
+}
+
+const DefinicionOrden* busca(const QString& nombre) {
+  for (const DefinicionOrden& orden : ordenes()) {
+    if (orden.nombre == nombre) return &orden;
+  }
+  return nullptr;
+}
+
+std::variant<Orden, ErrorUso> analizaOrden(const DefinicionOrden& orden,
+                                           const QStringList& argumentos) {
+  QCommandLineParser parser;
+  parser.addOptions(orden.opciones());
+  parser.addOption(opcionAyuda());
+  const int posicionales = orden.argumentos.isEmpty() ? 0 : 1;
+  if (std::optional<QString> error = analizaCon(parser, argumentos, posicionales)) {
+    return ErrorUso{*error, orden.nombre};
+  }
+  if (parser.isSet(QStringLiteral("help"))) return Orden{PideAyuda{orden.nombre}};
+  Lectura leido = orden.lee(parser);
+  if (const QString* error = std::get_if<QString>(&leido)) return ErrorUso{*error, orden.nombre};
+  return std::get<Orden>(std::move(leido));
+}
+
+// "zelandra-cli configure [--folder CARPETA] ...", every option named, folded at
+// the width of a terminal under the first option.
+QString sinopsis(const DefinicionOrden& orden) {
+  constexpr int ancho = 80;
+  QString cabeza = QStringLiteral("zelandra-cli ") + orden.nombre;
+  if (!orden.argumentos.isEmpty()) cabeza += QLatin1Char(' ') + orden.argumentos;
+  const QString sangria(QStringLiteral("Uso: ").size() + cabeza.size() + 1, QLatin1Char(' '));
+  QString texto = cabeza;
+  int columna = static_cast<int>(QStringLiteral("Uso: ").size() + cabeza.size());
+  for (const QCommandLineOption& opcion : orden.opciones()) {
+    QString pieza = QStringLiteral("[--") + opcion.names().constLast();
+    if (!opcion.valueName().isEmpty()) pieza += QLatin1Char(' ') + opcion.valueName();
+    pieza += QLatin1Char(']');
+    if (columna + 1 + pieza.size() > ancho) {
+      texto += QLatin1Char('\n') + sangria + pieza;
+      columna = static_cast<int>(sangria.size() + pieza.size());
+    } else {
+      texto += QLatin1Char(' ') + pieza;
+      columna += static_cast<int>(1 + pieza.size());
+    }
+  }
+  return texto;
+}
+
+}  // namespace
+
+std::variant<Orden, ErrorUso> analiza(const QStringList& argumentos) {
+  if (argumentos.isEmpty()) return ErrorUso{QStringLiteral("falta la orden"), {}};
+  const QString& primero = argumentos.first();
+  const QStringList resto = argumentos.mid(1);
+  if (primero == QLatin1String("help")) {
+    if (resto.size() > 1) {
+      return ErrorUso{QStringLiteral("argumento inesperado: '%1'").arg(resto.at(1)), {}};
+    }
+    if (resto.isEmpty()) return Orden{PideAyuda{}};
+    if (!busca(resto.first())) {
+      return ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(resto.first()), {}};
+    }
+    return Orden{PideAyuda{resto.first()}};
+  }
+  if (primero.startsWith(QLatin1Char('-'))) {
+    QCommandLineParser parser;
+    parser.addOption(opcionAyuda());
+    parser.addOption(opcionVersion());
+    if (std::optional<QString> error = analizaCon(parser, argumentos, 0)) {
+      return ErrorUso{*error, {}};
+    }
+    if (parser.isSet(QStringLiteral("help"))) return Orden{PideAyuda{}};
+    if (parser.isSet(QStringLiteral("version"))) return Orden{PideVersion{}};
+    return ErrorUso{QStringLiteral("falta la orden"), {}};
+  }
+  const DefinicionOrden* orden = busca(primero);
+  if (orden == nullptr) return ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(primero), {}};
+  return analizaOrden(*orden, resto);
+}
+
+QString textoUso(const QString& nombre) {
+  if (const DefinicionOrden* orden = busca(nombre)) {
+    return QStringLiteral("Uso: %1\nEscriba «zelandra-cli help %2» para ver todas las opciones.\n")
+        .arg(sinopsis(*orden), orden->nombre);
+  }
+  QString texto = QStringLiteral("Uso: zelandra-cli ORDEN [opciones]\n");
+  for (const DefinicionOrden& cada : ordenes()) {
+    texto += QStringLiteral("     zelandra-cli ") + cada.nombre;
+    if (!cada.argumentos.isEmpty()) texto += QLatin1Char(' ') + cada.argumentos;
+    texto += QStringLiteral(" [opciones]\n");
+  }
+  texto += QStringLiteral(
+      "     zelandra-cli help [ORDEN] | --help | --version\n"
+      "Escriba «zelandra-cli --help» para ver las órdenes.\n");
+  return texto;
+}
+
+QString textoAyuda(const QString& nombre) {
+  if (const DefinicionOrden* orden = busca(nombre)) {
+    return QStringLiteral("Uso: %1\n\n%2\n\nOpciones:\n%3\n%4")
+        .arg(sinopsis(*orden), orden->descripcion,
+             listaDeOpciones(orden->opciones() + QList<QCommandLineOption>{opcionAyuda()}),
+             orden->notas);
+  }
+  constexpr int anchoNombre = 32;
+  QString texto = QStringLiteral(
+      "Uso: zelandra-cli ORDEN [opciones]\n"
+      "\n"
+      "Instala el concurso ZELANDRA de la ORVALIS en las bases de datos de Tesmora,\n"
+      "sin ventana (la ventana es el programa zelandra).\n"
+      "\n"
+      "Órdenes:\n");
+  for (const DefinicionOrden& orden : ordenes()) {
+    QString cabeza = QStringLiteral("  ") + orden.nombre;
+    if (!orden.argumentos.isEmpty()) cabeza += QLatin1Char(' ') + orden.argumentos;
+    texto += cabeza.leftJustified(anchoNombre) + orden.resumen + QLatin1Char('\n');
+  }
+  texto += QStringLiteral("  help [ORDEN]").leftJustified(anchoNombre) +
+           QStringLiteral("Muestra la ayuda de una orden.\n");
+  texto += QStringLiteral("\nOpciones:\n") + listaDeOpciones({opcionAyuda(), opcionVersion()});
+  texto +=
+      QStringLiteral("\nEscriba «zelandra-cli help ORDEN» para ver las opciones de una orden.\n");
+  return texto;
+}
+
+}  // namespace zelandra::cli

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "cli/opciones_comunes.h"
+#include "configuration/estado_ventana.h"
+#include "database/muestras.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+// The command line of zelandra-cli: a command and its options, read with Qt's
+// QCommandLineParser, one parser per command, into plain values. Nothing here
+// runs a command (ejecuta.h does), so every command line can be checked without
+// starting a process.
+//
+//   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace]
+//   zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
+//   zelandra-cli help [COMMAND]      zelandra-cli --help      zelandra-cli --version
+//
+// A new command is a struct of its options below, one more alternative of
+// Orden, and one entry of the table of commands in linea_de_ordenes.cpp.
+
+namespace zelandra::cli {
+
+// The exit status of a command line that cannot be understood (EX_USAGE).
+inline constexpr int SalidaUsoIncorrecto = 64;
+
+// What was wrong with the command line, in Spanish, one line; `orden` is the
+// command whose usage goes with it (empty: the program's).
+struct ErrorUso {
+  QString texto;
+  QString orden;
+};
+
+// help [COMMAND], --help, or COMMAND --help: the help of `orden` (empty: the
+// program's).
+struct PideAyuda {
+  QString orden;
+};
+
+// --version.
+struct PideVersion {};
+
+// configure: the window's start-up and its click on "Aceptar y CONFIGURAR", with
+// the choices in the terms of the window.
+struct OpcionesConfigure {
+  OpcionesCarpeta carpeta;
+  configuration::Participante participante = configuration::Participante::Option1;
+  configuration::Ubicacion ubicacion = configuration::Ubicacion::EstacionFija;
+  std::optional<QString> distrito;    // typed into Distrito
+  std::optional<QString> referencia;  // typed into Referencia, emptied first
+  bool sustituye = false;             // --replace: Yes to both questions
+};
+
+// create-sample DIR: a fresh set of sample databases.
+struct OpcionesCreaMuestra {
+  QString carpeta;
+  database::OpcionesMuestra muestra;
+};
+
+using Orden = std::variant<PideAyuda, PideVersion, OpcionesConfigure, OpcionesCreaMuestra>;
+
+// Reads the arguments that follow the program's name. Options take their value as
+// the next argument or after '=' (--book=Club); a single dash works as two
+// (-replace). Refused: no command or an unknown one, unknown options and values,
+// a missing or repeated value, a stray argument, a book name that could lead
+// outside the folder. The length of --reference is not checked here: configure
+// refuses a reference longer than its box.
+std::variant<Orden, ErrorUso> analiza(const QStringList& argumentos);
+
+// The full help of `orden` (empty: the program's, listing the commands), and the
+// short usage shown after an error.
+QString textoAyuda(const QString& orden);
+QString textoUso(const QString& orden);
+
+}  // namespace zelandra::cli

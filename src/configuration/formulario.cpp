@@ -1,0 +1,78 @@
+#include "configuration/formulario.h"
+
+#include "configuration/participantes.h"
+
+#include <utility>
+
+namespace zelandra::configuration {
+
+namespace {
+
+// The open row sets and the contest database go with the window; nothing is
+// written on the way out. Row sets first: they must not outlive their database.
+void cierra(EstadoVentana& e) {
+  e.TablaResumenCabrillo.reset();
+  e.TablaControlConcursos.reset();
+  e.TablaConcursos.reset();
+  e.BaseConcursos.reset();
+  e.cerrada = true;
+}
+
+}  // namespace
+
+Formulario::Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
+                       std::optional<database::Ficheros> ficheros)
+    : motor_(motor), mensajes_(mensajes), hoy_(hoy), localizados_(std::move(ficheros)) {}
+
+// Placing the window on the screen is the view's job; the rest of the start-up
+// runs here, in this order. The upgrades run before AbreBaseConcursos because each
+// opens and closes the contest database on its own.
+bool Formulario::Form_Load() {
+  LocalizaFicheros();
+  ActualizaEspecialesBanda();
+  ActualizaEspecialesPuntosRef();
+  ActualizaConcursosLiterales();
+  CreaCategorias();
+  if (CompruebaModosUsuario()) {
+    ActualizaConcursosModos();
+    IniciaModosNuevos();
+  }
+  AbreBaseConcursos();
+  if (!ObtieneLocatoryDME(e_.LocatorEstacion, e_.DmeEstacion, e_.ProvinciaEstacion,
+                          e_.PrefijoEstacion, e_.IndicativoEstacion)) {
+    // The user has been told that no base station is defined.
+    cierra(e_);
+    return false;
+  }
+  CargaDatosConcurso();
+  CreaMatriculas();
+  ObtieneMatricula(e_.MatriculaEstacion, e_.ProvinciaEstacion);
+
+  e_.Concurso = e_.datos[Entrada::Concurso];
+  e_.Edicion = QStringLiteral("%1").arg(hoy_.year(), 4, 10, QLatin1Char('0'));
+  // The period runs from the first of January of the edition to the first of
+  // January of the next year, whatever day of the year the program starts on.
+  e_.datos[Entrada::Edicion] = e_.Edicion;
+  e_.datos[Entrada::FechaInicio] = QStringLiteral("01/01/") + e_.Edicion;
+  e_.datos[Entrada::FechaFin] = QStringLiteral("01/01/") + QString::number(e_.Edicion.toInt() + 1);
+
+  e_.Locator = e_.LocatorEstacion;
+  e_.Referencia = e_.MatriculaEstacion;
+  // The participant options own the category from here on, not the catalog.
+  e_.Categoria = QString::fromUtf8(filaParticipante(Participante::Option1).Categoria);
+  return true;
+}
+
+void Formulario::Form_Activate() {
+  e_.foco = Control::EstacionFija;
+}
+
+Control Formulario::tomaFoco() {
+  return std::exchange(e_.foco, Control::Ninguno);
+}
+
+void Formulario::Cancelar_Click() {
+  cierra(e_);
+}
+
+}  // namespace zelandra::configuration

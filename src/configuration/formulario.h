@@ -1,0 +1,164 @@
+#pragma once
+
+#include "configuration/estado_ventana.h"
+#include "configuration/mensajes.h"
+#include "database/engine.h"
+#include "database/localiza_ficheros.h"
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The window ZELANDRA without its screen: where each part of it lives.
+//
+//   start-up (load, activate, close)            formulario.cpp
+//   locating the databases, layout upgrades     arranque_bases.cpp
+//   base station                                estacion_base.cpp
+//   category and province catalogs              catalogos_ventana.cpp
+//   participant inputs and typed keys           entradas.cpp, participantes.h
+//   contest definition                          definicion.cpp, datos_concurso.h
+//   accept ("Aceptar y CONFIGURAR")             aceptar.cpp
+//   replacing an earlier configuration          borrado.cpp
+//   storing the contest row and activating it   grabacion.cpp
+//   contest lists and exclusions                exclusiones.cpp
+//   special stations                            especiales.cpp
+//   Cabrillo summary                            resumen_cabrillo.cpp
+
+namespace zelandra::configuration {
+
+// How a click on "Aceptar y CONFIGURAR" ended, when it ended without an engine error.
+enum class ResultadoAceptar {
+  Configurado,      // "El concurso ha sido configurado"; only Cancelar available
+  FaltaDistrito,    // message shown, focus on Distrito, nothing changed
+  FaltaReferencia,  // message shown, focus on Referencia, nothing changed
+  NoSustituido,     // No to the first question: the window closed, nothing changed
+  NoConfirmado,     // Yes then No: the window waits again, nothing changed
+};
+
+// The form ZELANDRA: the window's state and every operation of it, without a
+// screen, written against the engine interface and the message interface only.
+// The Qt window and the command line drive the same object: they call its
+// operations and read its state, which nothing else writes.
+//
+// An engine error is not caught here: it passes to the caller of the event, which
+// shows its text and ends the program. A click on Aceptar that fails leaves the
+// contest database as it was before the click.
+class Formulario {
+ public:
+  // `hoy` is the date the program was started on: it gives the edition.
+  // `ficheros`, when given, are the database names the program has located
+  // already (the registry is read once); otherwise LocalizaFicheros reads it.
+  Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
+             std::optional<database::Ficheros> ficheros = std::nullopt);
+
+  const EstadoVentana& estado() const { return e_; }
+
+  // What the user chooses. A participant or location option is selected and its
+  // handler runs, as a click does; escribe() leaves `texto` in the box as the user
+  // left it by editing or pasting (not upper-cased); Teclea() types `teclas` into
+  // the box one key at a time, each key upper-cased, keys beyond the box's
+  // maximum length dropped.
+  void eligeParticipante(Participante participante);
+  void eligeUbicacion(Ubicacion ubicacion);
+  void escribe(Caja caja, const QString& texto);
+  void Teclea(Caja caja, const QString& teclas);
+
+  // The focus request the logic made since the view last took it, cleared so
+  // that the view carries it out once; Control::Ninguno when there is none.
+  Control tomaFoco();
+
+  // Events.
+  bool Form_Load();      // the start-up; false when the window closed at once
+  void Form_Activate();  // focus to EstacionFija
+  void Option1_Click() { eligeParticipante(Participante::Option1); }
+  void Option2_Click() { eligeParticipante(Participante::Option2); }
+  void Option3_Click() { eligeParticipante(Participante::Option3); }
+  void EstacionFija_Click() { eligeUbicacion(Ubicacion::EstacionFija); }
+  void MismoDistrito_Click() { eligeUbicacion(Ubicacion::MismoDistrito); }
+  void DistintoDistrito_Click() { eligeUbicacion(Ubicacion::DistintoDistrito); }
+  void ListaCategorias_Click();
+  void ListaCategoriasCabrillo_Click();
+  ResultadoAceptar Aceptar_Click();
+  void Cancelar_Click();  // closes the window
+
+  // The key filter of the upper-casing boxes: the character to put in place of
+  // the typed one (its upper-case form, by Unicode rules).
+  static QChar KeyPress(QChar tecla);
+
+  // Operations of the start-up.
+  void LocalizaFicheros();
+  void ActualizaEspecialesBanda();
+  void ActualizaEspecialesPuntosRef();
+  void ActualizaConcursosLiterales();
+  void CreaCategorias();
+  bool CompruebaModosUsuario();
+  void ActualizaConcursosModos();
+  void IniciaModosNuevos();
+  void AbreBaseConcursos();
+  bool ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia, QString& Prefijo,
+                          QString& Indicativo);
+  void CargaDatosConcurso();
+  void CreaMatriculas();
+  void ObtieneMatricula(QString& Matricula, QString& Provincia);
+
+  // Operations of the accept flow. BorraConcursoAnterior asks for confirmation
+  // and, on Yes, deletes the earlier configuration inside the click's write
+  // transaction `escritura`, begun there when it is not open yet.
+  void BorraConcursoAnterior(bool& Borrado, std::optional<database::Transaction>& escritura);
+  void BorraListaProv();
+  void BorraListaDistritos();
+  void BorraListaPaises();
+  void BorraListaPrefijos();
+  void BorraListaEspeciales();
+  void BorraListaCq();
+  void BorraResumenCabrillo();
+  void BorraConfiguracionCw();
+  void GrabaCamposLogicos();
+  void GrabaReglasIntercambio();
+  void CreaEspeciales();
+  void GrabaConcurso();
+  void GrabaProvincias();
+  void GrabaDistritos();
+  void GrabaPaises();
+  void GrabaZonasCq();
+  void GrabaPrefijos();
+  void GrabaEspeciales();
+  void GrabaResumenCabrillo();
+  void RellenaResumenCabrillo();
+
+ private:
+  // Tests reach the state directly to set up what no user can (entries in the
+  // hidden lists that the contest never fills).
+  friend struct AccesoDePrueba;
+
+  QString& caja(Caja caja);
+  void BorraLista(const QString& tabla);
+
+  // DatosConcurso entry 0 as the number that NumeroOrden is compared with; an
+  // entry that is not a whole number is an engine error (typeConversion).
+  database::Value numeroOrden() const;
+
+  // The Yes/No field of an exclusion list that marks the participant's own entry:
+  // set only when position `interruptor` of the stored new Concursos row is True,
+  // to whether the entry equals the text of the box `comparada`.
+  struct MarcaExclusion {
+    QString campo;
+    int interruptor;
+    Caja comparada;
+  };
+  // The one procedure behind the five exclusion-list writers: opens `tabla`, adds
+  // one row per entry of `fuente` with NumeroOrden and `campo`, sets the mark when
+  // there is one, closes the table.
+  void GrabaExclusiones(const QString& tabla, const ListaOculta& fuente, const QString& campo,
+                        const std::optional<MarcaExclusion>& marca);
+
+  database::Engine& motor_;
+  Mensajes& mensajes_;
+  QDate hoy_;
+  std::optional<database::Ficheros> localizados_;
+  EstadoVentana e_;
+};
+
+}  // namespace zelandra::configuration

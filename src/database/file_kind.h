@@ -1,0 +1,32 @@
+#pragma once
+
+#include "database/file_names.h"
+
+#include <QString>
+
+// What a database file holds, read from its first bytes before any driver sees
+// it: the one check that every engine, and the choice of engine, make.
+
+namespace zelandra::database {
+
+enum class FileKind {
+  Sqlite,      // "SQLite format 3\0" at the start
+  Access,      // "Standard Jet DB" or "Standard ACE DB" at byte 4 (Jet and ACE)
+  Other,       // a regular file of any other kind, an empty one included
+  NotRegular,  // a folder, a pipe, a socket or a device: never opened, so never waited on
+  Unreadable,  // a regular file (or a link to one) that cannot be opened for reading
+};
+
+// The kind of the entry at `path`; a symbolic link counts as what it points at.
+FileKind fileKind(const QString& path);
+
+// The existing entry `name` of `folder`, found as resolveFile finds it; throws
+// nameWithFolder for a name with a folder part, fileNotFound when there is none.
+ResolvedFile existingFile(const QString& folder, const QString& name);
+
+// The kind of `file`, found by resolveFile, when it is Sqlite, Access or Other.
+// Throws for the rest: notADatabase naming a file that is not a regular one,
+// engineFailure for one that cannot be read.
+FileKind readableFileKind(const ResolvedFile& file);
+
+}  // namespace zelandra::database

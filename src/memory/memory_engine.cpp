@@ -1,0 +1,586 @@
+#include "memory/memory_engine.h"
+
+#include "database/conversion.h"
+#include "database/engine_error.h"
+#include "database/file_names.h"
+#include "database/pending_row.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zelandra::database {
+
+namespace {
+
+struct StoredRow {
+  std::uint64_t id = 0;
+  std::vector<Value> values;  // by field position
+};
+
+struct StoredTable {
+  QString name;
+  std::vector<FieldDef> fields;
+  std::vector<StoredRow> rows;  // storage order; ids ascend, so a row is found by its id
+};
+
+struct Content {
+  std::vector<StoredTable> tables;
+};
+
+struct File {
+  QString name;
+  Content content;
+  bool locked = false;
+  // Never rewound, not even by a rollback: a recordset that still points at a row
+  // undone by the rollback must not find a newer row under the same id.
+  std::uint64_t nextRowId = 1;
+};
+
+bool sameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int findField(const StoredTable& table, const QString& field) {
+  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+    if (sameName(table.fields[i].Name, field)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int requireField(const StoredTable& table, const QString& field) {
+  const int index = findField(table, field);
+  if (index < 0) throw fieldNotFound(field, table.name);
+  return index;
+}
+
+int requirePosition(const StoredTable& table, int position) {
+  if (position < 0 || position >= static_cast<int>(table.fields.size())) {
+    throw fieldNotFound(QString::number(position), table.name);
+  }
+  return position;
+}
+
+const StoredRow* findRow(const StoredTable& table, std::uint64_t id) {
+  const auto it =
+      std::lower_bound(table.rows.begin(), table.rows.end(), id,
+                       [](const StoredRow& row, std::uint64_t key) { return row.id < key; });
+  return it != table.rows.end() && it->id == id ? &*it : nullptr;
+}
+
+StoredRow* findRow(StoredTable& table, std::uint64_t id) {
+  return const_cast<StoredRow*>(findRow(std::as_const(table), id));
+}
+
+// The conditions of a query, each value already turned into what the field holds,
+// so that a text field compares text exactly and a number field numerically.
+class Matcher {
+ public:
+  Matcher(const StoredTable& table, const Query& query) {
+    for (const Condition& condition : query.where) {
+      const int index = requireField(table, condition.field);
+      const FieldDef& field = table.fields[static_cast<std::size_t>(index)];
+      if (condition.value.isNull()) {
+        never_ = true;  // as in SQL, "= Null" holds for no row
+        continue;
+      }
+      conditions_.push_back({index, field.Type, wanted(field, table.name, condition.value)});
+    }
+  }
+
+  bool matches(const StoredRow& row) const {
+    if (never_) return false;
+    for (const Item& item : conditions_) {
+      const Value& stored = row.values[static_cast<std::size_t>(item.index)];
+      if (stored.isNull()) return false;
+      switch (item.type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+          if (stored.text() != item.value.text()) return false;
+          break;
+        case FieldType::YesNo:
+          if (stored.toBool() != item.value.toBool()) return false;
+          break;
+        case FieldType::Integer16:
+        case FieldType::Integer32:
+        case FieldType::Double:
+          if (stored.toDouble() != item.value.toDouble()) return false;
+          break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct Item {
+    int index;
+    FieldType type;
+    Value value;
+  };
+
+  static Value wanted(const FieldDef& field, const QString& table, const Value& value) {
+    switch (field.Type) {
+      case FieldType::Text:
+      case FieldType::Memo:
+        return Value(value.toText());
+      case FieldType::YesNo: {
+        bool yes = false;
+        if (!toYesNo(value, yes)) throw typeConversion(field.Name, table, value.toText());
+        return Value(yes);
+      }
+      case FieldType::Integer16:
+      case FieldType::Integer32:
+      case FieldType::Double: {
+        if (value.kind() != Value::Kind::Text) return Value(value.toDouble());
+        bool ok = false;
+        const double number = value.text().trimmed().toDouble(&ok);
+        if (!ok) throw typeConversion(field.Name, table, value.text());
+        return Value(number);
+      }
+    }
+    throw typeConversion(field.Name, table, value.toText());
+  }
+
+  std::vector<Item> conditions_;
+  bool never_ = false;
+};
+
+// What a database handle and the recordsets it handed out share: the file, and
+// whether the handle is still open.
+struct Connection {
+  std::shared_ptr<File> file;
+  QString name;
+  bool open = true;
+  std::optional<Content> snapshot;  // the content at BeginTrans
+
+  void checkOpen() const {
+    if (!open) {
+      throw engineFailure(name, QStringLiteral("la base de datos ya está cerrada"));
+    }
+  }
+
+  StoredTable* findTable(const QString& table) {
+    for (StoredTable& stored : file->content.tables) {
+      if (sameName(stored.name, table)) return &stored;
+    }
+    return nullptr;
+  }
+
+  StoredTable& table(const QString& table) {
+    StoredTable* stored = findTable(table);
+    if (stored == nullptr) throw tableNotFound(table, name);
+    return *stored;
+  }
+};
+
+class MemoryRecordset final : public Recordset {
+ public:
+  // `members`: the rows of a query, by id; none for a recordset on the whole table.
+  MemoryRecordset(std::shared_ptr<Connection> connection, QString table,
+                  std::optional<std::vector<std::uint64_t>> members)
+      : connection_(std::move(connection)), table_(std::move(table)), members_(std::move(members)) {
+    const std::optional<std::uint64_t> first = nextAfter(storedTable(), 0);
+    if (first) {
+      position_ = Position::OnRow;
+      current_ = *first;
+    }
+  }
+
+  bool Eof() const override {
+    check();
+    return currentRow(storedTable()) == nullptr;
+  }
+
+  int FieldCount() const override {
+    check();
+    return static_cast<int>(storedTable().fields.size());
+  }
+
+  QString FieldName(int position) const override {
+    check();
+    const StoredTable& table = storedTable();
+    return table.fields[static_cast<std::size_t>(requirePosition(table, position))].Name;
+  }
+
+  int Size(int position) const override {
+    check();
+    const StoredTable& table = storedTable();
+    return table.fields[static_cast<std::size_t>(requirePosition(table, position))].Size;
+  }
+
+  Value GetValue(const QString& field) const override {
+    check();
+    const StoredTable& table = storedTable();
+    return read(table, requireField(table, field));
+  }
+
+  Value GetValue(int position) const override {
+    check();
+    const StoredTable& table = storedTable();
+    return read(table, requirePosition(table, position));
+  }
+
+  void SetValue(const QString& field, const Value& value) override {
+    check();
+    const StoredTable& table = storedTable();
+    write(table, requireField(table, field), value);
+  }
+
+  void SetValue(int position, const Value& value) override {
+    check();
+    const StoredTable& table = storedTable();
+    write(table, requirePosition(table, position), value);
+  }
+
+  void AddNew() override {
+    check();
+    storedTable();
+    pending_.begin(PendingRow::Mode::AddNew);
+  }
+
+  void Edit() override {
+    check();
+    if (currentRow(storedTable()) == nullptr) throw noCurrentRow(table_);
+    pending_.begin(PendingRow::Mode::Edit);
+  }
+
+  void Update() override {
+    check();
+    StoredTable& table = storedTable();
+    switch (pending_.mode()) {
+      case PendingRow::Mode::None:
+        throw updateWithoutEdit(table_);
+      case PendingRow::Mode::AddNew: {
+        StoredRow row;
+        row.values.reserve(table.fields.size());
+        for (const FieldDef& field : table.fields) {
+          const Value* set = pending_.find(field.Name);
+          row.values.push_back(set ? *set : convertForField(field, table.name, field.DefaultValue));
+        }
+        row.id = connection_->file->nextRowId++;
+        table.rows.push_back(std::move(row));
+        if (members_) members_->push_back(table.rows.back().id);
+        break;
+      }
+      case PendingRow::Mode::Edit: {
+        StoredRow* row = currentRow(table);
+        if (row == nullptr) throw noCurrentRow(table_);
+        for (const auto& [name, value] : pending_.changes()) {
+          const int index = findField(table, name);
+          if (index >= 0) row->values[static_cast<std::size_t>(index)] = value;
+        }
+        break;
+      }
+    }
+    pending_.cancel();
+  }
+
+  void Delete() override {
+    check();
+    StoredTable& table = storedTable();
+    const StoredRow* row = currentRow(table);
+    if (row == nullptr) throw noCurrentRow(table_);
+    table.rows.erase(table.rows.begin() + (row - table.rows.data()));
+    // current_ keeps the deleted row's id: MoveNext goes on from where it was.
+    cancelPending();
+  }
+
+  void MoveNext() override {
+    check();
+    const StoredTable& table = storedTable();
+    cancelPending();
+    if (position_ == Position::Eof) throw noCurrentRow(table_);
+    const std::optional<std::uint64_t> next = nextAfter(table, current_);
+    if (next) {
+      current_ = *next;
+    } else {
+      position_ = Position::Eof;
+    }
+  }
+
+  void MoveLast() override {
+    check();
+    const StoredTable& table = storedTable();
+    cancelPending();
+    std::optional<std::uint64_t> last;
+    if (members_) {
+      for (auto it = members_->rbegin(); it != members_->rend() && !last; ++it) {
+        if (findRow(table, *it) != nullptr) last = *it;
+      }
+    } else if (!table.rows.empty()) {
+      last = table.rows.back().id;
+    }
+    if (last) {
+      position_ = Position::OnRow;
+      current_ = *last;
+    } else {
+      position_ = Position::Eof;
+    }
+  }
+
+  void Close() override {
+    closed_ = true;
+    cancelPending();
+  }
+
+ private:
+  enum class Position { OnRow, Eof };
+
+  void check() const {
+    if (closed_) {
+      throw engineFailure(
+          connection_->name,
+          QStringLiteral("los registros de la tabla '%1' ya están cerrados").arg(table_));
+    }
+    connection_->checkOpen();
+  }
+
+  // Looked up on every use: a rollback may have replaced or removed the table.
+  StoredTable& storedTable() const { return connection_->table(table_); }
+
+  // The current row; null at Eof, after Delete and when the row has gone.
+  const StoredRow* currentRow(const StoredTable& table) const {
+    return position_ == Position::OnRow ? findRow(table, current_) : nullptr;
+  }
+  StoredRow* currentRow(StoredTable& table) const {
+    return position_ == Position::OnRow ? findRow(table, current_) : nullptr;
+  }
+
+  std::optional<std::uint64_t> nextAfter(const StoredTable& table, std::uint64_t id) const {
+    if (members_) {
+      for (const std::uint64_t member : *members_) {
+        if (member > id && findRow(table, member) != nullptr) return member;
+      }
+      return std::nullopt;
+    }
+    const auto it =
+        std::upper_bound(table.rows.begin(), table.rows.end(), id,
+                         [](std::uint64_t key, const StoredRow& row) { return key < row.id; });
+    if (it == table.rows.end()) return std::nullopt;
+    return it->id;
+  }
+
+  Value read(const StoredTable& table, int index) const {
+    const FieldDef& field = table.fields[static_cast<std::size_t>(index)];
+    if (std::optional<Value> pending = pending_.read(field)) return *pending;
+    const StoredRow* row = currentRow(table);
+    if (row == nullptr) throw noCurrentRow(table_);
+    return row->values[static_cast<std::size_t>(index)];
+  }
+
+  void write(const StoredTable& table, int index, const Value& value) {
+    pending_.set(table.fields[static_cast<std::size_t>(index)], table.name, value);
+  }
+
+  void cancelPending() { pending_.cancel(); }
+
+  std::shared_ptr<Connection> connection_;
+  QString table_;
+  std::optional<std::vector<std::uint64_t>> members_;
+  Position position_ = Position::Eof;
+  std::uint64_t current_ = 0;
+  PendingRow pending_;
+  bool closed_ = false;
+};
+
+class MemoryDatabase final : public Database {
+ public:
+  explicit MemoryDatabase(std::shared_ptr<Connection> connection)
+      : connection_(std::move(connection)) {}
+
+  ~MemoryDatabase() override { Close(); }
+
+  QString Name() const override { return connection_->name; }
+
+  std::unique_ptr<Recordset> OpenRecordset(const QString& table) override {
+    connection_->checkOpen();
+    return std::make_unique<MemoryRecordset>(connection_, connection_->table(table).name,
+                                             std::nullopt);
+  }
+
+  std::unique_ptr<Recordset> OpenRecordset(const Query& query) override {
+    connection_->checkOpen();
+    const StoredTable& table = connection_->table(query.table);
+    const Matcher matcher(table, query);
+    std::vector<std::uint64_t> members;
+    for (const StoredRow& row : table.rows) {
+      if (matcher.matches(row)) members.push_back(row.id);
+    }
+    return std::make_unique<MemoryRecordset>(connection_, table.name, std::move(members));
+  }
+
+  long DeleteRows(const Query& query) override {
+    connection_->checkOpen();
+    StoredTable& table = connection_->table(query.table);
+    const Matcher matcher(table, query);
+    return static_cast<long>(std::erase_if(
+        table.rows, [&matcher](const StoredRow& row) { return matcher.matches(row); }));
+  }
+
+  QStringList TableNames() override {
+    connection_->checkOpen();
+    QStringList names;
+    for (const StoredTable& table : connection_->file->content.tables) names.append(table.name);
+    return names;
+  }
+
+  std::vector<FieldDef> Fields(const QString& table) override {
+    connection_->checkOpen();
+    return connection_->table(table).fields;
+  }
+
+  void AppendField(const QString& table, const FieldDef& field) override {
+    connection_->checkOpen();
+    StoredTable& stored = connection_->table(table);
+    const FieldDef checked = storedDefinition(field, stored.name, connection_->name);
+    if (findField(stored, checked.Name) >= 0) throw duplicateField(checked.Name, stored.name);
+    stored.fields.push_back(checked);
+    for (StoredRow& row : stored.rows) row.values.emplace_back();  // Jet leaves old rows Null
+  }
+
+  void DeleteField(const QString& table, const QString& field) override {
+    connection_->checkOpen();
+    StoredTable& stored = connection_->table(table);
+    const int index = requireField(stored, field);
+    stored.fields.erase(stored.fields.begin() + index);
+    for (StoredRow& row : stored.rows) row.values.erase(row.values.begin() + index);
+  }
+
+  void CreateTable(const QString& table, const std::vector<FieldDef>& fields) override {
+    connection_->checkOpen();
+    if (table.trimmed().isEmpty()) {
+      throw engineFailure(connection_->name, QStringLiteral("una tabla necesita un nombre"));
+    }
+    if (connection_->findTable(table) != nullptr) throw tableExists(table, connection_->name);
+    StoredTable created;
+    created.name = table;
+    for (const FieldDef& field : fields) {
+      const FieldDef checked = storedDefinition(field, table, connection_->name);
+      if (findField(created, checked.Name) >= 0) throw duplicateField(checked.Name, table);
+      created.fields.push_back(checked);
+    }
+    connection_->file->content.tables.push_back(std::move(created));
+  }
+
+  void BeginTrans() override {
+    connection_->checkOpen();
+    if (connection_->snapshot) {
+      throw transactionFailed(connection_->name, QStringLiteral("ya hay una transacción abierta"));
+    }
+    connection_->snapshot = connection_->file->content;
+  }
+
+  void CommitTrans() override {
+    checkInTransaction();
+    connection_->snapshot.reset();
+  }
+
+  void Rollback() override {
+    checkInTransaction();
+    connection_->file->content = std::move(*connection_->snapshot);
+    connection_->snapshot.reset();
+  }
+
+  bool InTransaction() const override { return connection_->snapshot.has_value(); }
+
+  void Close() override {
+    if (!connection_->open) return;
+    if (connection_->snapshot) {
+      connection_->file->content = std::move(*connection_->snapshot);
+      connection_->snapshot.reset();
+    }
+    connection_->open = false;
+  }
+
+ private:
+  void checkInTransaction() {
+    connection_->checkOpen();
+    if (!connection_->snapshot) {
+      throw transactionFailed(connection_->name,
+                              QStringLiteral("no hay ninguna transacción abierta"));
+    }
+  }
+
+  std::shared_ptr<Connection> connection_;
+};
+
+}  // namespace
+
+struct MemoryFolder::Files {
+  std::vector<std::shared_ptr<File>> files;
+
+  std::shared_ptr<File> find(const QString& fileName) const {
+    const QString wanted = withExtension(fileName);
+    for (const auto& file : files) {
+      if (file->name == wanted) return file;
+    }
+    for (const auto& file : files) {
+      if (sameName(file->name, wanted)) return file;
+    }
+    return nullptr;
+  }
+};
+
+namespace {
+
+class MemoryEngine final : public Engine {
+ public:
+  explicit MemoryEngine(std::shared_ptr<MemoryFolder::Files> files) : files_(std::move(files)) {}
+
+  std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
+    std::shared_ptr<File> file = files_->find(fileName);
+    if (!file) throw fileNotFound(withExtension(fileName));
+    if (file->locked) throw locked(file->name);
+    return open(std::move(file), fileName);
+  }
+
+  std::unique_ptr<Database> CreateDatabase(const QString& fileName) override {
+    const QString name = withExtension(fileName);
+    if (fileName.trimmed().isEmpty()) {
+      throw engineFailure(fileName, QStringLiteral("falta el nombre del archivo"));
+    }
+    for (const auto& file : files_->files) {
+      if (file->name == name) {
+        throw engineFailure(name, QStringLiteral("ya existe un archivo con ese nombre"));
+      }
+    }
+    auto file = std::make_shared<File>();
+    file->name = name;
+    files_->files.push_back(file);
+    return open(std::move(file), fileName);
+  }
+
+ private:
+  static std::unique_ptr<Database> open(std::shared_ptr<File> file, const QString& fileName) {
+    auto connection = std::make_shared<Connection>();
+    connection->file = std::move(file);
+    connection->name = fileName;
+    return std::make_unique<MemoryDatabase>(std::move(connection));
+  }
+
+  std::shared_ptr<MemoryFolder::Files> files_;
+};
+
+}  // namespace
+
+MemoryFolder::MemoryFolder() : files_(std::make_shared<Files>()) {}
+
+MemoryFolder::~MemoryFolder() = default;
+
+bool MemoryFolder::exists(const QString& fileName) const {
+  return files_->find(fileName) != nullptr;
+}
+
+void MemoryFolder::setLocked(const QString& fileName, bool locked) {
+  const std::shared_ptr<File> file = files_->find(fileName);
+  if (!file) throw fileNotFound(withExtension(fileName));
+  file->locked = locked;
+}
+
+std::unique_ptr<Engine> makeMemoryEngine(std::shared_ptr<MemoryFolder> folder) {
+  return std::make_unique<MemoryEngine>(folder->files_);
+}
+
+}  // namespace zelandra::database

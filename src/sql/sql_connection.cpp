@@ -1,0 +1,103 @@
+#include "sql/sql_connection.h"
+
+#include <QSqlError>
+
+#include <utility>
+
+namespace zelandra::database {
+
+EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const QString& file,
+                       const QString& doing) {
+  switch (dialect.classify(error)) {
+    case SqlFailure::Locked:
+      return locked(file);
+    case SqlFailure::DiskFull:
+      return diskFull(file);
+    case SqlFailure::NotADatabase:
+      return notADatabase(file, QStringLiteral("no es una base de datos o está dañado."));
+    case SqlFailure::ReadOnly:
+      return engineFailure(file,
+                           QStringLiteral("no se puede escribir en el archivo. Compruebe que "
+                                          "ni el archivo ni su carpeta son de solo lectura."));
+    case SqlFailure::NoTransaction:
+      return transactionFailed(file, QStringLiteral("no hay ninguna transacción abierta"));
+    case SqlFailure::Other:
+      break;
+  }
+  return engineFailure(file, QStringLiteral("%1 (%2)").arg(doing, error.databaseText()));
+}
+
+SqlConnection::SqlConnection(std::shared_ptr<const SqlDialect> dialect, QSqlDatabase database,
+                             QString connectionName, QString file)
+    : dialect_(std::move(dialect)),
+      database_(std::move(database)),
+      connectionName_(std::move(connectionName)),
+      file_(std::move(file)) {}
+
+SqlConnection::~SqlConnection() {
+  close();
+}
+
+void SqlConnection::checkOpen() const {
+  if (!open_) throw engineFailure(file_, QStringLiteral("la base de datos ya está cerrada"));
+}
+
+bool SqlConnection::tryRun(QSqlQuery& query, const QString& sql, const QVariantList& parameters) {
+  query = QSqlQuery(database_);
+  query.setForwardOnly(true);
+  if (!query.prepare(sql)) return false;
+  for (const QVariant& parameter : parameters) query.addBindValue(parameter);
+  return query.exec();
+}
+
+QSqlQuery SqlConnection::run(const QString& sql, const QVariantList& parameters,
+                             const QString& doing) {
+  checkOpen();
+  QSqlQuery query;
+  if (!tryRun(query, sql, parameters)) throw failure(query.lastError(), doing);
+  return query;
+}
+
+EngineError SqlConnection::failure(const QSqlError& error, const QString& doing) const {
+  return sqlFailure(*dialect_, error, file_, doing);
+}
+
+void SqlConnection::close() {
+  if (!open_) return;
+  open_ = false;
+  database_.close();
+  // Qt removes a connection quietly only when no handle to it is left.
+  database_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+std::shared_ptr<SqlConnection> openConnection(std::shared_ptr<const SqlDialect> dialect,
+                                              const QString& driver, const QString& package,
+                                              const ResolvedFile& file,
+                                              const std::function<void(QSqlDatabase&)>& configure,
+                                              QSqlError& failed) {
+  static int connections = 0;
+  const QString name = QStringLiteral("zelandra-%1-%2").arg(driver).arg(++connections);
+  bool driverPresent = false;
+  {
+    QSqlDatabase database = QSqlDatabase::addDatabase(driver, name);
+    driverPresent = database.isValid();
+    if (driverPresent) {
+      configure(database);
+      if (database.open()) {
+        return std::make_shared<SqlConnection>(std::move(dialect), std::move(database), name,
+                                               file.name);
+      }
+      failed = database.lastError();
+    }
+  }
+  QSqlDatabase::removeDatabase(name);
+  if (!driverPresent) {
+    throw engineFailure(
+        file.name,
+        QStringLiteral("falta el controlador %1 de Qt (del paquete %2)").arg(driver, package));
+  }
+  return nullptr;
+}
+
+}  // namespace zelandra::database

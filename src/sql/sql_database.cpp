@@ -1,0 +1,247 @@
+#include "sql/sql_database.h"
+
+#include "database/conversion.h"
+#include "sql/sql_recordset.h"
+#include "sql/sql_where.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zelandra::database {
+
+namespace {
+
+class SqlDatabase final : public Database {
+ public:
+  SqlDatabase(std::shared_ptr<SqlConnection> connection, QString name)
+      : connection_(std::move(connection)), name_(std::move(name)) {}
+
+  ~SqlDatabase() override { Close(); }
+
+  QString Name() const override { return name_; }
+
+  std::unique_ptr<Recordset> OpenRecordset(const QString& table) override {
+    connection_->checkOpen();
+    return makeSqlRecordset(connection_, layout(table), std::nullopt);
+  }
+
+  std::unique_ptr<Recordset> OpenRecordset(const Query& query) override {
+    connection_->checkOpen();
+    StoredLayout stored = layout(query.table);
+    Where where = conditions(dialect(), stored, query);
+    return makeSqlRecordset(connection_, std::move(stored), std::move(where));
+  }
+
+  long DeleteRows(const Query& query) override {
+    connection_->checkOpen();
+    const StoredLayout stored = layout(query.table);
+    const Where where = conditions(dialect(), stored, query);
+    const QSqlQuery deleted = connection_->run(
+        QStringLiteral("DELETE FROM %1%2").arg(dialect().quote(stored.table), where.sql()),
+        where.parameters,
+        QStringLiteral("no se pudieron borrar los registros de la tabla '%1'").arg(stored.table));
+    connection_->rowsChanged();
+    return deleted.numRowsAffected();
+  }
+
+  QStringList TableNames() override {
+    connection_->checkOpen();
+    return dialect().tableNames(*connection_);
+  }
+
+  std::vector<FieldDef> Fields(const QString& table) override {
+    connection_->checkOpen();
+    return layout(table).fields;
+  }
+
+  void AppendField(const QString& table, const FieldDef& field) override {
+    connection_->checkOpen();
+    const StoredLayout stored = layout(table);
+    const FieldDef checked = checkedDefinition(field, stored.table);
+    if (findField(stored.fields, checked.Name) >= 0) {
+      throw duplicateField(checked.Name, stored.table);
+    }
+    changeLayout(
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+            .arg(dialect().quote(stored.table), dialect().columnDefinition(checked, stored.table)),
+        QStringLiteral("no se pudo añadir el campo '%1' a la tabla '%2'")
+            .arg(checked.Name, stored.table));
+  }
+
+  void DeleteField(const QString& table, const QString& field) override {
+    connection_->checkOpen();
+    const StoredLayout stored = layout(table);
+    const int index = findField(stored.fields, field);
+    if (index < 0) throw fieldNotFound(field, stored.table);
+    const QString& name = stored.fields[static_cast<std::size_t>(index)].Name;
+    dialect().checkCanDropColumn(*connection_);
+    changeLayout(
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+            .arg(dialect().quote(stored.table), dialect().quote(name)),
+        QStringLiteral("no se pudo borrar el campo '%1' de la tabla '%2'").arg(name, stored.table));
+  }
+
+  void CreateTable(const QString& table, const std::vector<FieldDef>& fields) override {
+    connection_->checkOpen();
+    if (table.trimmed().isEmpty()) {
+      throw engineFailure(connection_->file(), QStringLiteral("una tabla necesita un nombre"));
+    }
+    if (dialect().readLayout(*connection_, table)) throw tableExists(table, connection_->file());
+    std::vector<FieldDef> checked;
+    QStringList definitions;
+    for (const FieldDef& field : fields) {
+      checked.push_back(checkedDefinition(field, table));
+      if (findField(checked, field.Name) != static_cast<int>(checked.size()) - 1) {
+        throw duplicateField(field.Name, table);
+      }
+      definitions.append(dialect().columnDefinition(checked.back(), table));
+    }
+    if (definitions.isEmpty()) {
+      throw engineFailure(connection_->file(),
+                          QStringLiteral("la tabla '%1' necesita al menos un campo").arg(table));
+    }
+    changeLayout(QStringLiteral("CREATE TABLE %1 (%2)")
+                     .arg(dialect().quote(table), definitions.join(QStringLiteral(", "))),
+                 QStringLiteral("no se pudo crear la tabla '%1'").arg(table));
+  }
+
+  void BeginTrans() override {
+    connection_->checkOpen();
+    if (inTransaction_) {
+      throw transactionFailed(connection_->file(),
+                              QStringLiteral("ya hay una transacción abierta"));
+    }
+    const QString doing = QStringLiteral("no se pudo empezar una transacción");
+    if (dialect().transactionsThroughDriver()) {
+      QSqlDatabase& database = connection_->driver();
+      if (!database.driver()->hasFeature(QSqlDriver::Transactions)) {
+        throw transactionFailed(connection_->file(),
+                                QStringLiteral("el controlador de la base de datos no admite "
+                                               "transacciones, y sin ellas no se hace ningún "
+                                               "cambio"));
+      }
+      if (!database.transaction()) throw connection_->failure(database.lastError(), doing);
+    } else {
+      connection_->run(dialect().beginTransaction(), {}, doing);
+    }
+    inTransaction_ = true;
+  }
+
+  void CommitTrans() override {
+    checkInTransaction();
+    if (dialect().transactionsThroughDriver()) {
+      // A commit that failed leaves the transaction open, to be retried or undone.
+      QSqlDatabase& database = connection_->driver();
+      if (!database.commit()) {
+        throw connection_->failure(database.lastError(),
+                                   QStringLiteral("no se pudo completar la transacción"));
+      }
+      inTransaction_ = false;
+      return;
+    }
+    QSqlQuery query;
+    if (!connection_->tryRun(query, QStringLiteral("COMMIT"), {})) {
+      // A commit that waited in vain for a lock leaves the transaction open, to be
+      // retried or rolled back; one that found it gone has nothing left to undo.
+      if (dialect().classify(query.lastError()) == SqlFailure::NoTransaction) {
+        inTransaction_ = false;
+        connection_->rowsChanged();
+        connection_->layoutChanged();
+      }
+      throw connection_->failure(query.lastError(),
+                                 QStringLiteral("no se pudo completar la transacción"));
+    }
+    inTransaction_ = false;
+  }
+
+  void Rollback() override {
+    checkInTransaction();
+    if (dialect().transactionsThroughDriver()) {
+      QSqlDatabase& database = connection_->driver();
+      if (!database.rollback()) {
+        throw connection_->failure(database.lastError(),
+                                   QStringLiteral("no se pudo deshacer la transacción"));
+      }
+    } else {
+      QSqlQuery query;
+      const bool undone = connection_->tryRun(query, QStringLiteral("ROLLBACK"), {}) ||
+                          dialect().classify(query.lastError()) == SqlFailure::NoTransaction;
+      if (!undone) {
+        throw connection_->failure(query.lastError(),
+                                   QStringLiteral("no se pudo deshacer la transacción"));
+      }
+    }
+    inTransaction_ = false;
+    connection_->rowsChanged();
+    connection_->layoutChanged();
+  }
+
+  bool InTransaction() const override { return inTransaction_; }
+
+  void Close() override {
+    if (!connection_->isOpen()) return;
+    if (inTransaction_) {
+      // Closing the connection would discard the transaction as well; saying so
+      // first keeps the file free of a journal left for the next opener.
+      if (dialect().transactionsThroughDriver()) {
+        connection_->driver().rollback();
+      } else {
+        QSqlQuery query;
+        connection_->tryRun(query, QStringLiteral("ROLLBACK"), {});
+      }
+      inTransaction_ = false;
+    }
+    connection_->close();
+  }
+
+ private:
+  const SqlDialect& dialect() const { return connection_->dialect(); }
+
+  StoredLayout layout(const QString& table) {
+    std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);
+    if (!stored) throw tableNotFound(table, connection_->file());
+    return std::move(*stored);
+  }
+
+  void checkInTransaction() {
+    connection_->checkOpen();
+    if (!inTransaction_) {
+      throw transactionFailed(connection_->file(),
+                              QStringLiteral("no hay ninguna transacción abierta"));
+    }
+  }
+
+  void changeLayout(const QString& sql, const QString& doing) {
+    connection_->run(sql, {}, doing);
+    connection_->layoutChanged();
+    connection_->rowsChanged();
+  }
+
+  // The definition as stored (storedDefinition), its default as the field's kind:
+  // it becomes an SQL literal.
+  FieldDef checkedDefinition(const FieldDef& field, const QString& table) const {
+    FieldDef stored = storedDefinition(field, table, connection_->file());
+    if (!field.DefaultValue.isNull()) {
+      stored.DefaultValue = toFieldKind(stored, table, field.DefaultValue);
+    }
+    return stored;
+  }
+
+  std::shared_ptr<SqlConnection> connection_;
+  QString name_;
+  bool inTransaction_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
+                                          const QString& name) {
+  return std::make_unique<SqlDatabase>(std::move(connection), name);
+}
+
+}  // namespace zelandra::database

@@ -1,0 +1,81 @@
+#include "sql/sql_dialect.h"
+
+#include "database/engine_error.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace zelandra::database {
+
+QString SqlDialect::columnDefinition(const FieldDef& field, const QString& table) const {
+  QString definition = quote(field.Name) + QLatin1Char(' ') + typeName(field);
+  if (field.Required) definition += QStringLiteral(" NOT NULL");
+  if (!field.DefaultValue.isNull()) {
+    definition += QStringLiteral(" DEFAULT ") + literal(field.DefaultValue, field.Name, table);
+  }
+  const bool text = field.Type == FieldType::Text || field.Type == FieldType::Memo;
+  if (text && !field.AllowZeroLength) definition += QLatin1Char(' ') + zeroLengthCheck(field.Name);
+  return definition;
+}
+
+QString SqlDialect::literal(const Value& value, const QString& field, const QString& table) const {
+  switch (value.kind()) {
+    case Value::Kind::Null:
+      return QStringLiteral("NULL");
+    case Value::Kind::Text: {
+      QString escaped = value.text();
+      escaped.replace(QLatin1Char('\''), QLatin1String("''"));
+      return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    }
+    case Value::Kind::Boolean:
+      return booleanLiteral(value.toBool());
+    case Value::Kind::Integer16:
+    case Value::Kind::Integer32:
+      return value.toText();
+    case Value::Kind::Double: {
+      const double number = value.toDouble();
+      if (!std::isfinite(number)) throw typeConversion(field, table, value.toText());
+      return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+  }
+  return QStringLiteral("NULL");
+}
+
+QVariant SqlDialect::generatedKey(SqlRunner&, const QSqlQuery& insert) const {
+  return insert.lastInsertId();
+}
+
+RowAddressing SqlDialect::rowAddressing(const StoredLayout& layout,
+                                        const QStringList& primaryKey) const {
+  RowAddressing addressing;
+  if (!rowNumber().isEmpty()) return addressing;
+  const auto position = [&layout](const QString& name) {
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+      if (layout.fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  for (const QString& name : primaryKey) {
+    const int field = position(name);
+    if (field < 0) {
+      addressing.fields.clear();
+      break;
+    }
+    addressing.fields.push_back(field);
+  }
+  if (!addressing.fields.empty()) return addressing;
+  // Jet takes at most 99 ANDs in a WHERE: a row is named by its first 40 values.
+  // The names need not be unique; a change that would reach more than one row is
+  // refused (sql_rows.h).
+  constexpr std::size_t MaximoCampos = 40;
+  addressing.unique = false;
+  for (std::size_t i = 0; i < layout.fields.size() && addressing.fields.size() < MaximoCampos;
+       ++i) {
+    if (layout.fields[i].Type != FieldType::Memo) addressing.fields.push_back(static_cast<int>(i));
+  }
+  return addressing;
+}
+
+}  // namespace zelandra::database

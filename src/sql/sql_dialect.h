@@ -1,0 +1,125 @@
+#pragma once
+
+#include "database/engine.h"
+#include "sql/sql_runner.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+class QSqlError;
+class QSqlQuery;
+
+namespace zelandra::database {
+
+// What a failed SQL statement means to the system, whatever driver reported it.
+enum class SqlFailure {
+  Locked,         // another program holds the database
+  DiskFull,       // the disk (or the database's size limit) is full
+  NotADatabase,   // the file is not a database of this engine, or is damaged
+  ReadOnly,       // the file or its folder cannot be written
+  NoTransaction,  // COMMIT or ROLLBACK found no open transaction
+  Other,
+};
+
+// A table's layout as stored.
+struct StoredLayout {
+  QString table;  // the table's name as stored (the lookup ignores case)
+  std::vector<FieldDef> fields;
+};
+
+// How a table's rows are told apart.
+struct RowAddressing {
+  // Positions in the layout of the fields whose values name a row, in the order
+  // rows are visited; empty with the engine's rowNumber.
+  std::vector<int> fields;
+  // No two rows share those values (a row number, a primary key). When false, a
+  // row is its place among the rows as the database returns them, and those
+  // values name it when it is changed (sql_rows.h).
+  bool unique = true;
+};
+
+// The parts of the SQL text, and of reading the catalogue back, that differ from
+// one SQL engine to another. The shared SQL backend (sql_database.h, sql_recordset.h) builds every
+// statement from these pieces and does everything else itself; a dialect reaches
+// the database only through the SqlRunner it is handed.
+class SqlDialect {
+ public:
+  virtual ~SqlDialect() = default;
+
+  // A table or field name as it appears in SQL text.
+  virtual QString quote(const QString& identifier) const = 0;
+
+  // The declared type written for a field, e.g. "TEXT(6)".
+  virtual QString typeName(const FieldDef& field) const = 0;
+
+  // The column definition of CREATE TABLE and ADD COLUMN for `field`, whose
+  // DefaultValue already has the field's kind (Null: no default). The default
+  // form: name, type, NOT NULL when Required, DEFAULT, zeroLengthCheck when a text
+  // or memo field refuses "".
+  virtual QString columnDefinition(const FieldDef& field, const QString& table) const;
+
+  // The column constraint that refuses "" in the named field.
+  virtual QString zeroLengthCheck(const QString& field) const = 0;
+
+  // A value as an SQL literal, for DEFAULT clauses, which take no parameters.
+  // Throws typeConversion for a value the engine cannot write (an infinite number).
+  QString literal(const Value& value, const QString& field, const QString& table) const;
+
+  // A Yes/No value as a literal: 1 and 0 unless the engine spells them otherwise.
+  virtual QString booleanLiteral(bool yes) const {
+    return yes ? QStringLiteral("1") : QStringLiteral("0");
+  }
+
+  // The engine's own number of a row, valid for as long as the row exists
+  // (SQLite's rowid); empty when the engine has none, and rows are addressed by
+  // rowAddressing's fields instead.
+  virtual QString rowNumber() const { return {}; }
+
+  // How the rows of `layout` are told apart. With a rowNumber, by it. Otherwise by
+  // `primaryKey`, the names of the fields of the table's primary key as the
+  // driver's catalogue reports them (asked for only without a rowNumber); and a
+  // table without one by the values of its row, Memo fields apart (Jet compares
+  // only part of a Memo), at most 40 of them.
+  virtual RowAddressing rowAddressing(const StoredLayout& layout,
+                                      const QStringList& primaryKey) const;
+
+  // The INSERT of a row whose every field takes its default; `table` is quoted.
+  virtual QString insertDefaults(const QString& table) const {
+    return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+  }
+
+  // A complete SELECT (ORDER BY included) cut to its first row.
+  virtual QString firstRowOnly(const QString& select) const = 0;
+
+  // The statement that begins a transaction.
+  virtual QString beginTransaction() const = 0;
+
+  // True when transactions go through the driver's own calls (ODBC's autocommit
+  // switch) instead of the statements beginTransaction, COMMIT and ROLLBACK. A
+  // driver without transactions then makes BeginTrans fail: nothing is changed
+  // without one.
+  virtual bool transactionsThroughDriver() const { return false; }
+
+  // The number the database itself gave the row that `insert`, an INSERT just run
+  // through `runner`, added: its rowNumber, or the AutoNumber of its key. By
+  // default what the driver reports (QSqlQuery::lastInsertId).
+  virtual QVariant generatedKey(SqlRunner& runner, const QSqlQuery& insert) const;
+
+  // The user tables, in the order the catalogue lists them.
+  virtual QStringList tableNames(SqlRunner& runner) const = 0;
+
+  // The layout of `table`, found ignoring case; nothing when there is no such table.
+  virtual std::optional<StoredLayout> readLayout(SqlRunner& runner, const QString& table) const = 0;
+
+  // Deleting a column may need a minimum engine version; throws engineFailure when
+  // this database cannot do it.
+  virtual void checkCanDropColumn(SqlRunner& runner) const = 0;
+
+  virtual SqlFailure classify(const QSqlError& error) const = 0;
+};
+
+}  // namespace zelandra::database

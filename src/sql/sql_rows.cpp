@@ -1,0 +1,209 @@
+#include "sql/sql_rows.h"
+
+#include "database/engine_error.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zelandra::database {
+
+namespace {
+
+enum class Order { AsReturned, Ascending, Descending };
+
+QString reading(const RowScope& scope) {
+  return QStringLiteral("no se pudo leer la tabla '%1'").arg(scope.name);
+}
+
+void addEqual(Where& where, const QString& column, const QVariant& value) {
+  if (value.isNull()) {
+    where.add(column + QStringLiteral(" IS NULL"));
+  } else {
+    where.add(column + QStringLiteral(" = ?"), {value});
+  }
+}
+
+// Null sorts before every value, in SQLite and in Jet alike.
+void addGreater(Where& where, const QString& column, const QVariant& value) {
+  if (value.isNull()) {
+    where.add(column + QStringLiteral(" IS NOT NULL"));
+  } else {
+    where.add(column + QStringLiteral(" > ?"), {value});
+  }
+}
+
+QString parenthesised(const QStringList& terms, const QString& joiner) {
+  const QString joined = terms.join(joiner);
+  return terms.size() > 1 ? QLatin1Char('(') + joined + QLatin1Char(')') : joined;
+}
+
+// The rows after `from` in key order: greater in the first key column, or equal in
+// it and greater in the next, and so on.
+Where afterKey(const RowScope& scope, const RowKey& from) {
+  QStringList alternatives;
+  QVariantList parameters;
+  for (int i = 0; i < scope.key.size(); ++i) {
+    Where one;
+    for (int j = 0; j < i; ++j) addEqual(one, scope.key[j], from.values[j]);
+    addGreater(one, scope.key[i], from.values[i]);
+    alternatives.append(parenthesised(one.terms, QStringLiteral(" AND ")));
+    parameters.append(one.parameters);
+  }
+  Where after;
+  after.add(parenthesised(alternatives, QStringLiteral(" OR ")), parameters);
+  return after;
+}
+
+// The key expressions that are not fields: selected before the fields.
+QStringList ownKeyColumns(const RowScope& scope) {
+  QStringList own;
+  for (int i = 0; i < scope.key.size(); ++i) {
+    if (scope.keyFields[static_cast<std::size_t>(i)] < 0) own.append(scope.key[i]);
+  }
+  return own;
+}
+
+QString selectSql(const RowScope& scope, const Where& where, Order order) {
+  QString sql = QStringLiteral("SELECT ");
+  const QStringList own = ownKeyColumns(scope);
+  if (!own.isEmpty()) sql += own.join(QStringLiteral(", ")) + QStringLiteral(", ");
+  sql += scope.columns + QStringLiteral(" FROM ") + scope.table + where.sql();
+  if (order == Order::AsReturned || scope.key.isEmpty()) return sql;
+  QStringList columns = scope.key;
+  if (order == Order::Descending) {
+    for (QString& column : columns) column += QStringLiteral(" DESC");
+  }
+  return sql + QStringLiteral(" ORDER BY ") + columns.join(QStringLiteral(", "));
+}
+
+FoundRow rowFrom(const QSqlQuery& query, const RowScope& scope, int place) {
+  FoundRow found;
+  found.key.place = place;
+  int own = 0;
+  for (const int field : scope.keyFields) {
+    if (field < 0) ++own;
+  }
+  for (int i = 0; i < scope.fieldCount; ++i) found.values.append(query.value(own + i));
+  int next = 0;
+  for (const int field : scope.keyFields) {
+    found.key.values.append(field < 0 ? query.value(next++) : found.values.value(field));
+  }
+  return found;
+}
+
+void checkEnd(SqlConnection& connection, const QSqlQuery& query, const RowScope& scope) {
+  if (query.lastError().isValid()) throw connection.failure(query.lastError(), reading(scope));
+}
+
+std::optional<FoundRow> firstOf(SqlConnection& connection, const RowScope& scope,
+                                const Where& where, Order order) {
+  const QString sql = connection.dialect().firstRowOnly(selectSql(scope, where, order));
+  QSqlQuery query = connection.run(sql, where.parameters, reading(scope));
+  if (query.next()) return rowFrom(query, scope, 0);
+  checkEnd(connection, query, scope);
+  return std::nullopt;
+}
+
+// Without a key: the row at `place` in the order the database returns them. The
+// cost grows with the place; tables without a key are small, and the system reads
+// only their first rows.
+std::optional<FoundRow> rowAt(SqlConnection& connection, const RowScope& scope, int place) {
+  if (place < 0) return std::nullopt;
+  // The first row is asked for alone: opening a recordset to add rows to a large
+  // table reads one row, whatever the driver does with a whole result.
+  if (place == 0) return firstOf(connection, scope, scope.selection, Order::AsReturned);
+  QSqlQuery query = connection.run(selectSql(scope, scope.selection, Order::AsReturned),
+                                   scope.selection.parameters, reading(scope));
+  for (int i = 0; i <= place; ++i) {
+    if (!query.next()) {
+      checkEnd(connection, query, scope);
+      return std::nullopt;
+    }
+  }
+  return rowFrom(query, scope, place);
+}
+
+}  // namespace
+
+Where keyCondition(const RowScope& scope, const RowKey& key) {
+  Where where;
+  for (int i = 0; i < scope.key.size() && i < key.values.size(); ++i) {
+    addEqual(where, scope.key[i], key.values[i]);
+  }
+  return where;
+}
+
+std::optional<FoundRow> firstRow(SqlConnection& connection, const RowScope& scope) {
+  if (!scope.keyed) return rowAt(connection, scope, 0);
+  return firstOf(connection, scope, scope.selection, Order::Ascending);
+}
+
+std::optional<FoundRow> rowAfter(SqlConnection& connection, const RowScope& scope,
+                                 const RowKey& from, bool fromGone) {
+  if (!scope.keyed) return rowAt(connection, scope, fromGone ? from.place : from.place + 1);
+  if (from.values.size() != scope.key.size()) return std::nullopt;
+  Where where = scope.selection;
+  where.add(afterKey(scope, from));
+  return firstOf(connection, scope, where, Order::Ascending);
+}
+
+std::optional<FoundRow> lastRow(SqlConnection& connection, const RowScope& scope) {
+  if (scope.keyed) return firstOf(connection, scope, scope.selection, Order::Descending);
+  QSqlQuery query = connection.run(selectSql(scope, scope.selection, Order::AsReturned),
+                                   scope.selection.parameters, reading(scope));
+  std::optional<FoundRow> last;
+  for (int place = 0; query.next(); ++place) last = rowFrom(query, scope, place);
+  checkEnd(connection, query, scope);
+  return last;
+}
+
+std::optional<QVariantList> readRow(SqlConnection& connection, const RowScope& scope,
+                                    const RowKey& key) {
+  if (scope.keyed) {
+    // By its key alone: a row stays the current one after an edit takes it out of
+    // the recordset's conditions.
+    if (key.values.size() != scope.key.size()) return std::nullopt;
+    std::optional<FoundRow> found =
+        firstOf(connection, scope, keyCondition(scope, key), Order::AsReturned);
+    if (!found) return std::nullopt;
+    return std::move(found->values);
+  }
+  // The row at its place is the same row while it has the same values.
+  std::optional<FoundRow> found = rowAt(connection, scope, key.place);
+  if (!found || found->key.values != key.values) return std::nullopt;
+  return std::move(found->values);
+}
+
+RowKey storedKey(SqlConnection& connection, const RowScope& scope, const RowKey& key) {
+  if (scope.keyed) return key;
+  std::optional<FoundRow> found =
+      firstOf(connection, scope, keyCondition(scope, key), Order::AsReturned);
+  if (!found) return key;
+  found->key.place = key.place;
+  return found->key;
+}
+
+Where rowCondition(SqlConnection& connection, const RowScope& scope, const RowKey& key) {
+  Where which = keyCondition(scope, key);
+  if (scope.keyed) return which;
+  QSqlQuery count =
+      connection.run(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(scope.table, which.sql()),
+                     which.parameters, reading(scope));
+  if (!count.next()) {
+    checkEnd(connection, count, scope);
+    throw noCurrentRow(scope.name);
+  }
+  const qlonglong rows = count.value(0).toLongLong();
+  if (rows == 0) throw noCurrentRow(scope.name);
+  if (rows > 1) {
+    throw engineFailure(connection.file(),
+                        QStringLiteral("la tabla '%1' no tiene clave principal y hay %2 registros "
+                                       "con los mismos valores que este: no se puede modificar ni "
+                                       "borrar uno solo de ellos")
+                            .arg(scope.name)
+                            .arg(rows));
+  }
+  return which;
+}
+
+}  // namespace zelandra::database

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "database/engine_error.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+class QSqlError;
+
+namespace zelandra::database {
+
+// What a dialect may do on an open connection: run a statement, read the driver's
+// catalogue, and word a failure. The connection (sql_connection.h) is the one
+// implementation; dialects know only this.
+class SqlRunner {
+ public:
+  virtual ~SqlRunner() = default;
+
+  // The database's name in messages.
+  virtual const QString& file() const = 0;
+
+  // The driver's connection, for what goes through the driver itself
+  // (transactions, the column catalogue, the primary keys).
+  virtual QSqlDatabase& driver() = 0;
+
+  // Prepares `sql`, binds `parameters` to its '?' in order, and executes it; a
+  // SELECT comes back before its first row. Throws the failure's EngineError,
+  // `doing` (Spanish, what was being done) naming it when it has no wording of its own.
+  virtual QSqlQuery run(const QString& sql, const QVariantList& parameters,
+                        const QString& doing) = 0;
+
+  // The EngineError for a failed statement or driver call.
+  virtual EngineError failure(const QSqlError& error, const QString& doing) const = 0;
+};
+
+}  // namespace zelandra::database

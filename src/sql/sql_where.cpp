@@ -1,0 +1,139 @@
+#include "sql/sql_where.h"
+
+#include "database/conversion.h"
+#include "database/engine_error.h"
+
+#include <QMetaType>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace zelandra::database {
+
+namespace {
+
+// A whole number in the range of `T`, as a Value of that width.
+template <typename T>
+std::optional<Value> whole(double number) {
+  if (number != std::floor(number) || number < std::numeric_limits<T>::min() ||
+      number > std::numeric_limits<T>::max()) {
+    return std::nullopt;
+  }
+  return Value(static_cast<T>(number));
+}
+
+}  // namespace
+
+QVariant toSqlParameter(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Null:
+      return {};
+    case Value::Kind::Text:
+      return value.text();
+    case Value::Kind::Boolean:
+      return value.toBool() ? 1 : 0;
+    case Value::Kind::Integer16:
+    case Value::Kind::Integer32: {
+      std::int64_t number = 0;
+      value.toWholeNumber(number);
+      return static_cast<int>(number);
+    }
+    case Value::Kind::Double:
+      return value.toDouble();
+  }
+  return {};
+}
+
+Value fromSqlValue(const FieldDef& field, const QVariant& stored) {
+  if (stored.isNull()) return {};
+  const int type = stored.metaType().id();
+  const bool number =
+      type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
+  switch (field.Type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+      return Value(stored.toString());
+    case FieldType::YesNo: {
+      // The ODBC driver gives a BIT column (Access's Yes/No) as a bool.
+      if (type == QMetaType::Bool) return Value(stored.toBool());
+      if (number) return Value(stored.toDouble() != 0.0);
+      bool yes = false;
+      const Value text(stored.toString());
+      return toYesNo(text, yes) ? Value(yes) : text;
+    }
+    case FieldType::Integer16:
+    case FieldType::Integer32:
+    case FieldType::Double: {
+      if (!number) return Value(stored.toString());
+      const double value = stored.toDouble();
+      if (field.Type == FieldType::Double) return Value(value);
+      if (field.Type == FieldType::Integer16) {
+        if (auto narrow = whole<std::int16_t>(value)) return *narrow;
+      }
+      if (auto wide = whole<std::int32_t>(value)) return *wide;
+      return Value(value);
+    }
+  }
+  return Value(stored.toString());
+}
+
+int findField(const std::vector<FieldDef>& fields, const QString& name) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Query& query) {
+  Where where;
+  for (const Condition& condition : query.where) {
+    const int index = findField(layout.fields, condition.field);
+    if (index < 0) throw fieldNotFound(condition.field, layout.table);
+    const FieldDef& field = layout.fields[static_cast<std::size_t>(index)];
+    const QString column = dialect.quote(field.Name);
+    if (condition.value.isNull()) {
+      where.terms.append(column + QStringLiteral(" = ?"));
+      where.parameters.append(QVariant());
+      continue;
+    }
+    switch (field.Type) {
+      case FieldType::Text:
+      case FieldType::Memo:
+        where.terms.append(column + QStringLiteral(" = ?"));
+        where.parameters.append(condition.value.toText());
+        break;
+      case FieldType::YesNo: {
+        // Any non-zero number is Yes, whatever another program stored for it.
+        bool yes = false;
+        if (!toYesNo(condition.value, yes)) {
+          throw typeConversion(field.Name, layout.table, condition.value.toText());
+        }
+        where.terms.append(column + (yes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")));
+        break;
+      }
+      case FieldType::Integer16:
+      case FieldType::Integer32:
+      case FieldType::Double: {
+        std::int64_t whole = 0;
+        QVariant number;
+        if (condition.value.toWholeNumber(whole)) {
+          number = static_cast<qlonglong>(whole);
+        } else if (condition.value.kind() != Value::Kind::Text) {
+          number = condition.value.toDouble();
+        } else {
+          bool ok = false;
+          number = condition.value.text().trimmed().toDouble(&ok);
+          if (!ok) throw typeConversion(field.Name, layout.table, condition.value.text());
+        }
+        where.terms.append(column + QStringLiteral(" = ?"));
+        where.parameters.append(number);
+        break;
+      }
+    }
+  }
+  return where;
+}
+
+}  // namespace zelandra::database

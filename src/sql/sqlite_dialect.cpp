@@ -1,0 +1,298 @@
+#include "sql/sqlite_dialect.h"
+
+#include "database/engine_error.h"
+#include "sql/sql_database.h"
+#include "sql/sqlite_ddl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QVersionNumber>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace zelandra::database {
+
+namespace {
+
+struct DeclaredType {
+  FieldType type;
+  int size;
+};
+
+DeclaredType declaredType(const QString& declared) {
+  static const QRegularExpression simple(
+      QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*(?:\(\s*(\d+)\s*\))?\s*$)"));
+  static const QRegularExpression bracketedSize(QStringLiteral(R"(\(\s*(\d+)\s*\))"));
+  constexpr int unsizedText = 255;
+
+  const QRegularExpressionMatch match = simple.match(declared);
+  if (match.hasMatch()) {
+    const QString name = match.captured(1).toUpper();
+    const int size = match.captured(2).isEmpty() ? unsizedText : match.captured(2).toInt();
+    if (name == QLatin1String("TEXT") || name == QLatin1String("VARCHAR") ||
+        name == QLatin1String("CHAR")) {
+      return {FieldType::Text, size};
+    }
+    if (name == QLatin1String("MEMO") || name == QLatin1String("LONGTEXT")) {
+      return {FieldType::Memo, 0};
+    }
+    if (name == QLatin1String("BOOLEAN") || name == QLatin1String("YESNO") ||
+        name == QLatin1String("BIT")) {
+      return {FieldType::YesNo, 0};
+    }
+    if (name == QLatin1String("SMALLINT")) return {FieldType::Integer16, 0};
+    if (name == QLatin1String("INTEGER") || name == QLatin1String("INT") ||
+        name == QLatin1String("LONG")) {
+      return {FieldType::Integer32, 0};
+    }
+    if (name == QLatin1String("REAL") || name == QLatin1String("DOUBLE") ||
+        name == QLatin1String("FLOAT")) {
+      return {FieldType::Double, 0};
+    }
+  }
+  // Declarations written by other programs: read them as SQLite stores them.
+  const QString upper = declared.toUpper();
+  if (upper.contains(QLatin1String("INT"))) return {FieldType::Integer32, 0};
+  if (upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("TEXT"))) {
+    const QRegularExpressionMatch size = bracketedSize.match(declared);
+    return {FieldType::Text, size.hasMatch() ? size.captured(1).toInt() : unsizedText};
+  }
+  if (upper.contains(QLatin1String("REAL")) || upper.contains(QLatin1String("FLOA")) ||
+      upper.contains(QLatin1String("DOUB"))) {
+    return {FieldType::Double, 0};
+  }
+  return {FieldType::Memo, 0};
+}
+
+// A column default as PRAGMA table_info gives it (the SQL text of the expression),
+// as a value of the field's kind; Null when it is not a plain literal.
+Value storedDefault(const FieldDef& field, const QVariant& stored) {
+  if (stored.isNull()) return {};
+  QString text = stored.toString().trimmed();
+  while (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
+    text = text.mid(1, text.size() - 2).trimmed();
+  }
+  Value literal;
+  if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
+    literal = Value(text.mid(1, text.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+  } else if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+    literal = Value(static_cast<std::int32_t>(1));
+  } else if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+    literal = Value(static_cast<std::int32_t>(0));
+  } else {
+    bool whole = false;
+    const qlonglong integer = text.toLongLong(&whole);
+    bool real = false;
+    const double number = text.toDouble(&real);
+    if (whole && integer >= std::numeric_limits<std::int32_t>::min() &&
+        integer <= std::numeric_limits<std::int32_t>::max()) {
+      literal = Value(static_cast<std::int32_t>(integer));
+    } else if (real) {
+      literal = Value(number);
+    } else {
+      return {};
+    }
+  }
+  switch (field.Type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+      return Value(literal.toText());
+    case FieldType::YesNo:
+      if (literal.kind() == Value::Kind::Text) {
+        if (literal.text() == QLatin1String("True")) return Value(true);
+        if (literal.text() == QLatin1String("False")) return Value(false);
+        return {};
+      }
+      return Value(literal.toDouble() != 0.0);
+    case FieldType::Integer16:
+    case FieldType::Integer32: {
+      std::int64_t number = 0;
+      if (!literal.toWholeNumber(number)) return {};
+      if (field.Type == FieldType::Integer16) {
+        if (number < std::numeric_limits<std::int16_t>::min() ||
+            number > std::numeric_limits<std::int16_t>::max()) {
+          return {};
+        }
+        return Value(static_cast<std::int16_t>(number));
+      }
+      return Value(static_cast<std::int32_t>(number));
+    }
+    case FieldType::Double:
+      if (literal.kind() == Value::Kind::Text) {
+        bool ok = false;
+        const double number = literal.text().toDouble(&ok);
+        return ok ? Value(number) : Value();
+      }
+      return Value(literal.toDouble());
+  }
+  return {};
+}
+
+class SqliteDialect final : public SqlDialect {
+ public:
+  QString quote(const QString& identifier) const override {
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+  }
+
+  QString typeName(const FieldDef& field) const override {
+    switch (field.Type) {
+      case FieldType::Text:
+        return QStringLiteral("TEXT(%1)").arg(field.Size);
+      case FieldType::Memo:
+        return QStringLiteral("LONGTEXT");
+      case FieldType::YesNo:
+        return QStringLiteral("YESNO");
+      case FieldType::Integer16:
+        return QStringLiteral("SMALLINT");
+      case FieldType::Integer32:
+        return QStringLiteral("INTEGER");
+      case FieldType::Double:
+        return QStringLiteral("DOUBLE");
+    }
+    return QStringLiteral("LONGTEXT");
+  }
+
+  QString zeroLengthCheck(const QString& field) const override {
+    return QStringLiteral("CHECK (%1 <> '')").arg(quote(field));
+  }
+
+  QString rowNumber() const override { return QStringLiteral("rowid"); }
+
+  QString firstRowOnly(const QString& select) const override {
+    return select + QStringLiteral(" LIMIT 1");
+  }
+
+  QString beginTransaction() const override {
+    // Takes the write lock at once, so that a database held by another program
+    // fails here rather than halfway through the changes.
+    return QStringLiteral("BEGIN IMMEDIATE");
+  }
+
+  QStringList tableNames(SqlRunner& runner) const override {
+    QSqlQuery query =
+        runner.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"),
+                   {}, QStringLiteral("no se pudo leer la lista de tablas"));
+    QStringList names;
+    while (query.next()) names.append(query.value(0).toString());
+    if (query.lastError().isValid()) {
+      throw runner.failure(query.lastError(), QStringLiteral("no se pudo leer la lista de tablas"));
+    }
+    return names;
+  }
+
+  std::optional<StoredLayout> readLayout(SqlRunner& runner, const QString& table) const override {
+    const QString doing =
+        QStringLiteral("no se pudo leer la estructura de la tabla '%1'").arg(table);
+    QSqlQuery master =
+        runner.run(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                  "AND name = ? COLLATE NOCASE"),
+                   {table}, doing);
+    if (!master.next()) {
+      if (master.lastError().isValid()) throw runner.failure(master.lastError(), doing);
+      return std::nullopt;
+    }
+    StoredLayout layout;
+    layout.table = master.value(0).toString();
+    const QStringList refusing = refusingZeroLength(master.value(1).toString());
+
+    QSqlQuery columns = runner.run(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?) "
+                       "ORDER BY cid"),
+        {layout.table}, doing);
+    while (columns.next()) {
+      FieldDef field;
+      field.Name = columns.value(0).toString();
+      const DeclaredType declared = declaredType(columns.value(1).toString());
+      field.Type = declared.type;
+      field.Size = declared.size;
+      field.Required = columns.value(2).toInt() != 0;
+      field.DefaultValue = storedDefault(field, columns.value(3));
+      const bool text = field.Type == FieldType::Text || field.Type == FieldType::Memo;
+      field.AllowZeroLength = text && !refusing.contains(field.Name, Qt::CaseInsensitive);
+      layout.fields.push_back(std::move(field));
+    }
+    if (columns.lastError().isValid()) throw runner.failure(columns.lastError(), doing);
+    return layout;
+  }
+
+  void checkCanDropColumn(SqlRunner& runner) const override {
+    const QString doing = QStringLiteral("no se pudo consultar la versión de SQLite");
+    QSqlQuery query = runner.run(QStringLiteral("SELECT sqlite_version()"), {}, doing);
+    if (!query.next()) throw runner.failure(query.lastError(), doing);
+    const QString version = query.value(0).toString();
+    if (QVersionNumber::fromString(version) < QVersionNumber(3, 35)) {
+      throw engineFailure(runner.file(),
+                          QStringLiteral("la versión %1 de SQLite no puede borrar campos; "
+                                         "hace falta la 3.35 o posterior")
+                              .arg(version));
+    }
+  }
+
+  SqlFailure classify(const QSqlError& error) const override {
+    // The driver reports SQLite's extended result code; its low byte is the
+    // primary code.
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+      case 5:
+        return SqlFailure::Locked;  // SQLITE_BUSY
+      case 13:
+        return SqlFailure::DiskFull;  // SQLITE_FULL
+      case 11:                        // SQLITE_CORRUPT
+      case 26:
+        return SqlFailure::NotADatabase;  // SQLITE_NOTADB
+      case 8:
+        return SqlFailure::ReadOnly;  // SQLITE_READONLY
+      case 1:                         // SQLITE_ERROR
+        if (error.databaseText().contains(QLatin1String("no transaction is active"))) {
+          return SqlFailure::NoTransaction;
+        }
+        return SqlFailure::Other;
+      default:
+        return SqlFailure::Other;
+    }
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const SqlDialect> makeSqliteDialect() {
+  return std::make_shared<SqliteDialect>();
+}
+
+std::unique_ptr<Database> createSqliteDatabase(
+    const QString& folder, const QString& fileName,
+    const std::function<std::shared_ptr<SqlConnection>(const ResolvedFile&)>& connect) {
+  if (nameHasFolder(fileName)) throw nameWithFolder(fileName);
+  ResolvedFile file;
+  file.name = withExtension(fileName);
+  file.path = QDir(folder).filePath(file.name);
+  if (QFileInfo::exists(file.path)) {
+    throw engineFailure(file.name, QStringLiteral("ya existe un archivo con ese nombre"));
+  }
+  QFile created(file.path);
+  if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    throw engineFailure(
+        file.name, QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
+  }
+  created.close();
+  try {
+    std::shared_ptr<SqlConnection> connection = connect(file);
+    // Writes the header: from now on the file is a database, not an empty file.
+    connection->run(QStringLiteral("PRAGMA user_version = 0"), {},
+                    QStringLiteral("no se pudo escribir la base de datos nueva"));
+    return makeSqlDatabase(std::move(connection), fileName);
+  } catch (...) {
+    QFile::remove(file.path);
+    throw;
+  }
+}
+
+}  // namespace zelandra::database

@@ -1,0 +1,193 @@
+// zelandra-cli's command line read without starting a process: what each
+// command line means, and what is refused with which complaint.
+#include "cli/linea_de_ordenes.h"
+
+#include "cli/linea_ventana.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zelandra::cli {
+namespace {
+
+using configuration::Participante;
+using configuration::Ubicacion;
+
+QStringList args(const std::vector<const char*>& lista) {
+  QStringList resultado;
+  for (const char* a : lista) resultado.append(QString::fromUtf8(a));
+  return resultado;
+}
+
+// The complaint of a command line that must be refused; empty when it was not.
+QString queja(const std::variant<Orden, ErrorUso>& leido) {
+  if (const ErrorUso* error = std::get_if<ErrorUso>(&leido)) return error->texto;
+  return {};
+}
+
+TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
+  struct Caso {
+    std::vector<const char*> argumentos;
+    OpcionesConfigure esperadas;
+  };
+  OpcionesConfigure completas;
+  completas.carpeta = {QStringLiteral("demo"), QStringLiteral("odbc"), QStringLiteral("SQLite3")};
+  completas.participante = Participante::Option3;
+  completas.ubicacion = Ubicacion::DistintoDistrito;
+  completas.distrito = QStringLiteral("ea2");
+  completas.referencia = QStringLiteral("");
+  completas.sustituye = true;
+  OpcionesConfigure club;
+  club.participante = Participante::Option2;
+  const Caso casos[] = {
+      {{"configure"}, OpcionesConfigure{}},
+      {{"configure", "--folder", "demo", "--engine=odbc", "--odbc-driver", "SQLite3",
+        "--participant", "station", "--location", "other-district", "--district", "ea2",
+        "--reference=", "--replace"},
+       completas},
+      // One dash reads as two.
+      {{"configure", "-participant", "club"}, club},
+  };
+  for (const Caso& caso : casos) {
+    const QStringList a = args(caso.argumentos);
+    SCOPED_TRACE(a.join(u' ').toStdString());
+    const std::variant<Orden, ErrorUso> leido = analiza(a);
+    ASSERT_EQ(queja(leido), QString());
+    const auto* opciones = std::get_if<OpcionesConfigure>(&std::get<Orden>(leido));
+    ASSERT_NE(opciones, nullptr);
+    const OpcionesConfigure& e = caso.esperadas;
+    EXPECT_EQ(opciones->carpeta.carpeta, e.carpeta.carpeta);
+    EXPECT_EQ(opciones->carpeta.motor, e.carpeta.motor);
+    EXPECT_EQ(opciones->carpeta.controladorOdbc, e.carpeta.controladorOdbc);
+    EXPECT_EQ(opciones->participante, e.participante);
+    EXPECT_EQ(opciones->ubicacion, e.ubicacion);
+    EXPECT_EQ(opciones->distrito, e.distrito);
+    EXPECT_EQ(opciones->referencia, e.referencia);
+    EXPECT_EQ(opciones->sustituye, e.sustituye);
+  }
+}
+
+TEST(LineaDeOrdenes, CreateSampleLeeLaCarpetaYLaForma) {
+  const std::variant<Orden, ErrorUso> leido =
+      analiza(args({"create-sample", "otra", "--book=Club 2008", "--callsign", "EA7XYZ", "--layout",
+                    "current", "--logbook", "old"}));
+  ASSERT_EQ(queja(leido), QString());
+  const auto* opciones = std::get_if<OpcionesCreaMuestra>(&std::get<Orden>(leido));
+  ASSERT_NE(opciones, nullptr);
+  EXPECT_EQ(opciones->carpeta, QStringLiteral("otra"));
+  EXPECT_EQ(opciones->muestra.Libro, QStringLiteral("Club 2008"));
+  EXPECT_EQ(opciones->muestra.Indicativo, QStringLiteral("EA7XYZ"));
+  EXPECT_EQ(opciones->muestra.Locator, QStringLiteral("IN71"));  // untouched default
+  EXPECT_EQ(opciones->muestra.concursos, database::DisenoConcursos::Actual);
+  EXPECT_EQ(opciones->muestra.libro, database::DisenoLibro::Antiguo);
+}
+
+TEST(LineaDeOrdenes, AyudaYVersion) {
+  struct Caso {
+    std::vector<const char*> argumentos;
+    const char* ayudaDe;  // nullptr: the version
+  };
+  const Caso casos[] = {
+      {{"--help"}, ""},
+      {{"-h"}, ""},
+      {{"help"}, ""},
+      {{"help", "configure"}, "configure"},
+      {{"configure", "--help"}, "configure"},
+      {{"create-sample", "-h"}, "create-sample"},
+      {{"--version"}, nullptr},
+  };
+  for (const Caso& caso : casos) {
+    const QStringList a = args(caso.argumentos);
+    SCOPED_TRACE(a.join(u' ').toStdString());
+    const std::variant<Orden, ErrorUso> leido = analiza(a);
+    ASSERT_EQ(queja(leido), QString());
+    const Orden& orden = std::get<Orden>(leido);
+    if (caso.ayudaDe == nullptr) {
+      EXPECT_TRUE(std::holds_alternative<PideVersion>(orden));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<PideAyuda>(orden));
+      EXPECT_EQ(std::get<PideAyuda>(orden).orden, QString::fromUtf8(caso.ayudaDe));
+    }
+  }
+}
+
+TEST(LineaDeOrdenes, LoQueNoSeEntiendeSeRechazaDiciendoPorQue) {
+  struct Caso {
+    std::vector<const char*> argumentos;
+    const char* queja;
+    const char* uso;  // the command whose usage goes with it
+  };
+  const Caso casos[] = {
+      {{}, "falta la orden", ""},
+      {{"--folder", "demo"}, "opción desconocida: '--folder'", ""},
+      {{"batch"}, "orden desconocida: 'batch'", ""},
+      {{"help", "batch"}, "orden desconocida: 'batch'", ""},
+      {{"configure", "--replce"}, "opción desconocida: '--replce'", "configure"},
+      {{"configure", "--folder"}, "falta el valor de --folder", "configure"},
+      {{"configure", "--folder="}, "falta la carpeta de --folder", "configure"},
+      {{"configure", "--replace=si"}, "--replace no lleva valor", "configure"},
+      {{"configure", "--replace", "--replace"}, "--replace aparece más de una vez", "configure"},
+      {{"configure", "--folder", "a", "--folder=b"},
+       "--folder aparece más de una vez",
+       "configure"},
+      {{"configure", "demo"}, "argumento inesperado: 'demo'", "configure"},
+      {{"configure", "--participant", "member"},
+       "valor no válido para --participant: 'member' (use contestant, club, station)",
+       "configure"},
+      {{"configure", "--location=mobile"},
+       "valor no válido para --location: 'mobile'",
+       "configure"},
+      {{"configure", "--engine", "mysql"}, "valor no válido para --engine: 'mysql'", "configure"},
+      {{"configure", "--odbc-driver="}, "falta el nombre de --odbc-driver", "configure"},
+      {{"create-sample"}, "falta la carpeta", "create-sample"},
+      {{"create-sample", "a", "b"}, "argumento inesperado: 'b'", "create-sample"},
+      {{"create-sample", "a", "--replace"}, "opción desconocida: '--replace'", "create-sample"},
+      {{"create-sample", "a", "--book", ".."}, "nombre de libro no válido: '..'", "create-sample"},
+      {{"create-sample", "a", "--book", "sub/libro"}, "nombre de libro no válido", "create-sample"},
+      {{"create-sample", "a", "--layout", "new"},
+       "valor no válido para --layout: 'new'",
+       "create-sample"},
+  };
+  for (const Caso& caso : casos) {
+    const QStringList a = args(caso.argumentos);
+    SCOPED_TRACE(a.join(u' ').toStdString());
+    const std::variant<Orden, ErrorUso> leido = analiza(a);
+    ASSERT_TRUE(std::holds_alternative<ErrorUso>(leido));
+    const ErrorUso& error = std::get<ErrorUso>(leido);
+    EXPECT_TRUE(error.texto.contains(QString::fromUtf8(caso.queja))) << error.texto.toStdString();
+    EXPECT_EQ(error.orden, QString::fromUtf8(caso.uso));
+  }
+}
+
+TEST(LineaDeOrdenes, ElUsoDeUnaOrdenNombraTodasSusOpciones) {
+  const QString uso = textoUso(QStringLiteral("configure"));
+  for (const char* opcion :
+       {"--folder CARPETA", "--engine sqlite|odbc", "--odbc-driver NOMBRE",
+        "--participant contestant|club|station", "--location fixed|same-district|other-district",
+        "--district TEXTO", "--reference TEXTO", "--replace"}) {
+    EXPECT_TRUE(uso.contains(QString::fromUtf8(opcion))) << opcion;
+  }
+  for (const QString& linea : uso.split(u'\n')) EXPECT_LE(linea.size(), 80) << linea.toStdString();
+}
+
+TEST(LineaVentana, LeeLaCarpetaYRechazaLoDemas) {
+  const auto leido = analizaVentana(args({"--folder", "demo", "--engine", "sqlite"}));
+  ASSERT_TRUE(std::holds_alternative<OpcionesCarpeta>(leido));
+  EXPECT_EQ(std::get<OpcionesCarpeta>(leido).carpeta, QStringLiteral("demo"));
+  EXPECT_EQ(std::get<OpcionesCarpeta>(leido).motor, QStringLiteral("sqlite"));
+
+  EXPECT_TRUE(std::holds_alternative<PideAyuda>(analizaVentana(args({"--help"}))));
+  EXPECT_TRUE(std::holds_alternative<PideVersion>(analizaVentana(args({"--version"}))));
+  for (const QStringList& malas : {args({"--batch"}), args({"configure"}), args({"--engine=x"})}) {
+    SCOPED_TRACE(malas.join(u' ').toStdString());
+    EXPECT_TRUE(std::holds_alternative<ErrorUso>(analizaVentana(malas)));
+  }
+}
+
+}  // namespace
+}  // namespace zelandra::cli

@@ -1,0 +1,662 @@
+// The real programs run as a user or a script runs them: on sample databases in a
+// temporary folder, the clock fixed with faketime, the results read back with the
+// sqlite3 command-line tool.
+#include "configuration/impresion_qstring.h"
+#include "support/carpeta_temporal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace zelandra {
+namespace {
+
+using testing::CarpetaTemporal;
+
+// Every run sees the same day: the edition is 2025.
+const QString Reloj = QStringLiteral("2025-12-31 12:00:00");
+const QString Configurado = QStringLiteral("El concurso ha sido configurado\n");
+const QString PrimeraPregunta = QStringLiteral(
+    " Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere sustituirlo por "
+    "esta nueva configuración?\n");
+const QString SegundaPregunta = QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO\n");
+const QString SinEstacionBase = QStringLiteral(
+    "No ha sido definida la ESTACION BASE . Utilice el Módulo Estación Base del programa "
+    "Tesmora\n");
+const QString FaltaDistrito = QStringLiteral("Falta el distrito desde donde se sale)\n");
+
+struct Ejecucion {
+  int salida = -1;
+  QString estandar;
+  QString errores;
+};
+
+std::ostream& operator<<(std::ostream& os, const Ejecucion& e) {
+  return os << "salida " << e.salida << "\n--- stdout:\n"
+            << e.estandar.toStdString() << "--- stderr:\n"
+            << e.errores.toStdString();
+}
+
+Ejecucion ejecutaPrograma(const QString& programa, const QStringList& argumentos,
+                          const QString& carpeta) {
+  QProcess proceso;
+  proceso.setWorkingDirectory(carpeta);
+  // faketime preloads its library, which AddressSanitizer would refuse to follow.
+  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+  QString asan = entorno.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty()) asan += u':';
+  entorno.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("verify_asan_link_order=0"));
+  proceso.setProcessEnvironment(entorno);
+  proceso.start(programa, argumentos);
+  Ejecucion resultado;
+  if (!proceso.waitForStarted(10000)) {
+    ADD_FAILURE() << "no arranca " << programa.toStdString();
+    return resultado;
+  }
+  proceso.closeWriteChannel();
+  if (!proceso.waitForFinished(60000)) {
+    proceso.kill();
+    proceso.waitForFinished();
+    ADD_FAILURE() << programa.toStdString() << " no termina";
+    return resultado;
+  }
+  resultado.salida = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+  resultado.estandar = QString::fromUtf8(proceso.readAllStandardOutput());
+  resultado.errores = QString::fromUtf8(proceso.readAllStandardError());
+  return resultado;
+}
+
+// A program with the clock fixed, run in `carpeta`.
+Ejecucion conReloj(const QString& programa, const QStringList& argumentos, const QString& carpeta) {
+  return ejecutaPrograma(QStringLiteral("faketime"), QStringList{Reloj, programa} + argumentos,
+                         carpeta);
+}
+
+Ejecucion zelandraCli(const QStringList& argumentos, const QString& carpeta) {
+  return conReloj(QStringLiteral(ZELANDRA_CLI), argumentos, carpeta);
+}
+
+Ejecucion zelandra(const QStringList& argumentos, const QString& carpeta) {
+  return conReloj(QStringLiteral(ZELANDRA_BINARIO), argumentos, carpeta);
+}
+
+// The rows of a query, one per line, fields separated by '|'.
+QString sql(const QString& base, const QString& consulta) {
+  const Ejecucion e = ejecutaPrograma(
+      QStringLiteral("sqlite3"),
+      {QStringLiteral("-batch"), QStringLiteral("-noheader"), base, consulta}, QDir::tempPath());
+  EXPECT_EQ(e.salida, 0) << consulta.toStdString() << "\n" << e;
+  return e.estandar.trimmed();
+}
+
+// Every row and every table of a database, as SQL text.
+QString volcado(const QString& base) {
+  return sql(base, QStringLiteral(".dump"));
+}
+
+// Every row of a database, as SQL text, without the tables' layout.
+QString filas(const QString& base) {
+  QStringList inserciones;
+  for (const QString& linea : volcado(base).split(u'\n')) {
+    if (linea.startsWith(QStringLiteral("INSERT INTO"))) inserciones.append(linea);
+  }
+  return inserciones.join(u'\n');
+}
+
+// The content of every file of a folder, by name.
+QMap<QString, QByteArray> huellas(const QString& carpeta) {
+  QMap<QString, QByteArray> resultado;
+  const QDir dir(carpeta);
+  for (const QString& nombre : dir.entryList(QDir::Files)) {
+    QFile fichero(dir.filePath(nombre));
+    EXPECT_TRUE(fichero.open(QIODevice::ReadOnly)) << nombre.toStdString();
+    resultado.insert(nombre,
+                     QCryptographicHash::hash(fichero.readAll(), QCryptographicHash::Sha256));
+  }
+  return resultado;
+}
+
+class ModoLote : public ::testing::Test {
+ protected:
+  // A sample made by the program itself in the subfolder "demo".
+  void creaMuestra(const QStringList& opciones = {}) {
+    const Ejecucion e =
+        zelandraCli(QStringList{QStringLiteral("create-sample"), QStringLiteral("demo")} + opciones,
+                    carpeta_.ruta());
+    ASSERT_EQ(e.salida, 0) << e;
+  }
+
+  Ejecucion lote(const QStringList& opciones = {}) {
+    return zelandraCli(QStringList{QStringLiteral("configure"), QStringLiteral("--folder"),
+                                   QStringLiteral("demo")} +
+                           opciones,
+                       carpeta_.ruta());
+  }
+
+  QString demo() const { return carpeta_.fichero(QStringLiteral("demo")); }
+  QString concursos() const { return demo() + QStringLiteral("/Concurso.Mdb"); }
+  QString libro() const { return demo() + QStringLiteral("/RadioLog.Mdb"); }
+
+  CarpetaTemporal carpeta_;
+};
+
+TEST_F(ModoLote, PrimeraConfiguracionGrabaElConcursoConElNumeroSiguiente) {
+  creaMuestra();
+  ASSERT_EQ(sql(concursos(),
+                QStringLiteral("SELECT UltimoConcurso, ConcursoActivo FROM ControlConcursos")),
+            QStringLiteral("61|61"));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(e.errores, QString());
+  EXPECT_EQ(
+      sql(concursos(), QStringLiteral("SELECT NumeroOrden, Concurso, Edicion FROM Concursos")),
+      QStringLiteral("62|ZELANDRA|2025"));
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT UltimoConcurso, ConcursoActivo FROM ControlConcursos")),
+            QStringLiteral("62|62"));
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT COUNT(*) FROM ListaEspeciales WHERE NumeroOrden = 62")),
+            QStringLiteral("2"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaEspeciales")),
+            QStringLiteral("2"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT NumeroOrden, Categoria FROM ResumenCabrillo")),
+            QStringLiteral("62|CONCURSANTE"));
+}
+
+TEST_F(ModoLote, SinReplaceUnaSegundaConfiguracionNoCambiaNada) {
+  creaMuestra();
+  ASSERT_EQ(lote().salida, 0);
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 3) << e;
+  EXPECT_EQ(e.estandar, PrimeraPregunta);
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+TEST_F(ModoLote, ConReplaceSustituyeLaConfiguracionAnteriorConUnNumeroNuevo) {
+  creaMuestra();
+  ASSERT_EQ(lote().salida, 0);
+
+  const Ejecucion e =
+      lote({QStringLiteral("--replace"), QStringLiteral("--participant"), QStringLiteral("club")});
+
+  EXPECT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, PrimeraPregunta + SegundaPregunta + Configurado);
+  EXPECT_EQ(
+      sql(concursos(), QStringLiteral("SELECT NumeroOrden, CategoriaConcurso FROM Concursos")),
+      QStringLiteral("63|ORVALIS"));
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT UltimoConcurso, ConcursoActivo FROM ControlConcursos")),
+            QStringLiteral("63|63"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT DISTINCT NumeroOrden FROM ListaEspeciales")),
+            QStringLiteral("63"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT NumeroOrden, Categoria FROM ResumenCabrillo")),
+            QStringLiteral("63|ORVALIS"));
+}
+
+// The choices of the window and what they leave in the stored row.
+struct CasoEleccion {
+  const char* nombre;
+  QStringList opciones;
+  QString fila;     // MiReferencia|CategoriaConcurso|TipoParticipante|UbicacionFija|
+                    // UbicacionTransportable|DistritoSalida
+  QString resumen;  // ResumenCabrillo.Categoria
+};
+
+void PrintTo(const CasoEleccion& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class EleccionesLote : public ModoLote, public ::testing::WithParamInterface<CasoEleccion> {};
+
+TEST_P(EleccionesLote, LlegaALaFilaDelConcurso) {
+  creaMuestra();
+  const Ejecucion e = lote(GetParam().opciones);
+
+  ASSERT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(
+      sql(concursos(), QStringLiteral("SELECT MiReferencia, CategoriaConcurso, TipoParticipante, "
+                                      "UbicacionFija, UbicacionTransportable, DistritoSalida "
+                                      "FROM Concursos")),
+      GetParam().fila);
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT Categoria FROM ResumenCabrillo")),
+            GetParam().resumen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EleccionesLote,
+    ::testing::Values(CasoEleccion{"concursante",
+                                   {},
+                                   QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"miembro",
+                                   {QStringLiteral("--participant"), QStringLiteral("club")},
+                                   QStringLiteral("KZU|ORVALIS|3|SI|NO|"),
+                                   QStringLiteral("ORVALIS")},
+                      CasoEleccion{"estacion",
+                                   {QStringLiteral("--participant=station")},
+                                   QStringLiteral("KZU|ESTACIÓN EH7KZU|5|SI|NO|"),
+                                   QStringLiteral("ESTACIÓN EH7KZU")},
+                      CasoEleccion{"concursante_elegido",
+                                   {QStringLiteral("--participant"), QStringLiteral("contestant")},
+                                   QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      // A district typed for a location that does not ask for one goes nowhere.
+                      CasoEleccion{"mismo_distrito",
+                                   {QStringLiteral("--location"), QStringLiteral("same-district"),
+                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   QStringLiteral("BU|CONCURSANTE|1|NO|SI|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"otro_distrito",
+                                   {QStringLiteral("--location"), QStringLiteral("other-district"),
+                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   QStringLiteral("BU|CONCURSANTE|1|NO|SI|EA2"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"fija_explicita",
+                                   {QStringLiteral("--location"), QStringLiteral("fixed"),
+                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      // The typed reference replaces the proposal, upper-cased key by key.
+                      CasoEleccion{"referencia_tecleada",
+                                   {QStringLiteral("--reference"), QStringLiteral("zñ9a")},
+                                   QStringLiteral("ZÑ9A|CONCURSANTE|1|SI|NO|"),
+                                   QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{"referencia_tras_participante",
+                                   {QStringLiteral("--participant"), QStringLiteral("club"),
+                                    QStringLiteral("--reference"), QStringLiteral("abcde")},
+                                   QStringLiteral("ABCDE|ORVALIS|3|SI|NO|"),
+                                   QStringLiteral("ORVALIS")}),
+    [](const ::testing::TestParamInfo<CasoEleccion>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+// The window's own checks: exit 1, the message printed, the contest untouched.
+struct CasoRechazo {
+  const char* nombre;
+  QStringList opciones;
+  QString estandar;
+  bool avisoEnErrores;  // the refusal is the program's own, on stderr
+};
+
+void PrintTo(const CasoRechazo& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class RechazosLote : public ModoLote, public ::testing::WithParamInterface<CasoRechazo> {};
+
+TEST_P(RechazosLote, SalenConUnoSinConfigurar) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  const QString antes = volcado(concursos());
+
+  const Ejecucion e = lote(GetParam().opciones);
+
+  EXPECT_EQ(e.salida, 1) << e;
+  EXPECT_EQ(e.estandar, GetParam().estandar);
+  if (GetParam().avisoEnErrores) {
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("5 como mucho"))) << e;
+  } else {
+    EXPECT_EQ(e.errores, QString());
+  }
+  EXPECT_EQ(volcado(concursos()), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RechazosLote,
+    ::testing::Values(CasoRechazo{"sin_distrito",
+                                  {QStringLiteral("--location"), QStringLiteral("other-district")},
+                                  FaltaDistrito,
+                                  false},
+                      CasoRechazo{"distrito_vacio",
+                                  {QStringLiteral("--location"), QStringLiteral("other-district"),
+                                   QStringLiteral("--district=")},
+                                  FaltaDistrito,
+                                  false},
+                      CasoRechazo{"referencia_vacia",
+                                  {QStringLiteral("--reference=")},
+                                  QStringLiteral("Falta SU MATRÍCULA o el control KZU\n"),
+                                  false},
+                      CasoRechazo{"referencia_de_seis",
+                                  {QStringLiteral("--reference"), QStringLiteral("abcdef")},
+                                  QString(),
+                                  true}),
+    [](const ::testing::TestParamInfo<CasoRechazo>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+TEST_F(ModoLote, UnaReferenciaDemasiadoLargaNoTocaNingunFichero) {
+  creaMuestra();  // the old layout, which the start-up would upgrade
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = lote({QStringLiteral("--reference"), QStringLiteral("ABCDEF")});
+
+  EXPECT_EQ(e.salida, 1) << e;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+TEST_F(ModoLote, SinEstacionBaseAvisaYSaleConUno) {
+  creaMuestra();
+  sql(libro(), QStringLiteral("DELETE FROM EstacionBase"));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 1) << e;
+  EXPECT_EQ(e.estandar, SinEstacionBase);
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM Concursos")),
+            QStringLiteral("0"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT UltimoConcurso FROM ControlConcursos")),
+            QStringLiteral("61"));
+}
+
+TEST_F(ModoLote, UnLibroConEspacioEnElNombreUsaSusBases) {
+  creaMuestra({QStringLiteral("--book"), QStringLiteral("Club 2008")});
+  const QString base = demo() + QStringLiteral("/ConcursosDeClub 2008.Mdb");
+  ASSERT_TRUE(QFile::exists(base));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(sql(base, QStringLiteral("SELECT NumeroOrden, Edicion FROM Concursos")),
+            QStringLiteral("62|2025"));
+}
+
+// Layouts that only a damaged or foreign database has, made by hand.
+struct CasoAveria {
+  const char* nombre;
+  QString averia;  // SQL run on the contest database after the sample is made
+  bool configuradoAntes;
+  bool mejoraAlArrancar;  // the start-up adds the fields it lacks, and they stay
+};
+
+void PrintTo(const CasoAveria& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class AveriasLote : public ModoLote, public ::testing::WithParamInterface<CasoAveria> {};
+
+TEST_P(AveriasLote, SalenConDosYLasBasesQuedanComoEstaban) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  if (GetParam().configuradoAntes) {
+    ASSERT_EQ(lote().salida, 0);
+  }
+  sql(concursos(), GetParam().averia);
+  const QString antesConcursos = volcado(concursos());
+  const QString antesFilas = filas(concursos());
+  const QString antesLibro = volcado(libro());
+
+  const Ejecucion e = lote({QStringLiteral("--replace")});
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_FALSE(e.errores.trimmed().isEmpty()) << e;
+  EXPECT_FALSE(e.estandar.contains(Configurado)) << e;
+  EXPECT_EQ(filas(concursos()), antesFilas);
+  if (!GetParam().mejoraAlArrancar) {
+    EXPECT_EQ(volcado(concursos()), antesConcursos);
+  }
+  EXPECT_EQ(volcado(libro()), antesLibro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AveriasLote,
+    ::testing::Values(
+        CasoAveria{"resumen_sin_campo",
+                   QStringLiteral("ALTER TABLE ResumenCabrillo DROP COLUMN MiRst"), false, false},
+        CasoAveria{"resumen_sin_campo_al_sustituir",
+                   QStringLiteral("ALTER TABLE ResumenCabrillo DROP COLUMN MiRst"), true, false},
+        CasoAveria{"concursos_corta",
+                   QStringLiteral("DROP TABLE Concursos; CREATE TABLE Concursos "
+                                  "(NumeroOrden INTEGER, Concurso TEXT(50), Edicion TEXT(10))"),
+                   false, true},
+        CasoAveria{"control_vacio", QStringLiteral("DELETE FROM ControlConcursos"), false, false}),
+    [](const ::testing::TestParamInfo<CasoAveria>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+TEST_F(ModoLote, ElErrorDeLaBaseSaleEnteroPorLaSalidaDeErrores) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  sql(concursos(), QStringLiteral("ALTER TABLE ResumenCabrillo DROP COLUMN MiRst"));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("MiRst"))) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("ResumenCabrillo"))) << e;
+}
+
+// The same flow through the SQLite ODBC driver, which the project's setup installs.
+TEST_F(ModoLote, PorOdbcConfiguraYLuegoRechazaLaSegunda) {
+  creaMuestra();
+  const QStringList odbc{QStringLiteral("--engine"), QStringLiteral("odbc"),
+                         QStringLiteral("--odbc-driver"), QStringLiteral("SQLite3")};
+
+  const Ejecucion primera =
+      lote(odbc + QStringList{QStringLiteral("--participant"), QStringLiteral("station")});
+  ASSERT_EQ(primera.salida, 0) << primera;
+  EXPECT_EQ(primera.estandar, Configurado);
+  EXPECT_EQ(sql(concursos(),
+                QStringLiteral("SELECT NumeroOrden, Edicion, CategoriaConcurso FROM Concursos")),
+            QStringLiteral("62|2025|ESTACIÓN EH7KZU"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT UltimoConcurso FROM ControlConcursos")),
+            QStringLiteral("62"));
+
+  const QMap<QString, QByteArray> antes = huellas(demo());
+  const Ejecucion segunda = lote(odbc);
+  EXPECT_EQ(segunda.salida, 3) << segunda;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+// Through the SQLite ODBC driver a first configuration and its replacement store the
+// same rows, row for row, as the SQLite engine does on a copy of the same databases.
+TEST_F(ModoLote, PorOdbcGuardaLasMismasFilasQueElMotorSqlite) {
+  creaMuestra();
+  const QString copia = carpeta_.fichero(QStringLiteral("odbc"));
+  ASSERT_TRUE(QDir().mkpath(copia));
+  for (const QString& nombre : QDir(demo()).entryList(QDir::Files)) {
+    ASSERT_TRUE(QFile::copy(demo() + u'/' + nombre, copia + u'/' + nombre));
+  }
+  const QStringList odbc{QStringLiteral("--folder"),      QStringLiteral("odbc"),
+                         QStringLiteral("--engine"),      QStringLiteral("odbc"),
+                         QStringLiteral("--odbc-driver"), QStringLiteral("SQLite3")};
+  const auto porOdbc = [&](const QStringList& opciones) {
+    return zelandraCli(QStringList{QStringLiteral("configure")} + odbc + opciones, carpeta_.ruta());
+  };
+
+  for (const QStringList& opciones :
+       {QStringList{QStringLiteral("--participant"), QStringLiteral("club")},
+        QStringList{QStringLiteral("--replace"), QStringLiteral("--reference"),
+                    QStringLiteral("EA1")}}) {
+    SCOPED_TRACE(opciones.join(u' ').toStdString());
+    const Ejecucion conSqlite = lote(opciones);
+    const Ejecucion conOdbc = porOdbc(opciones);
+    ASSERT_EQ(conSqlite.salida, 0) << conSqlite;
+    ASSERT_EQ(conOdbc.salida, 0) << conOdbc;
+    EXPECT_EQ(conOdbc.estandar, conSqlite.estandar);
+    const QString esperadas = filas(concursos());
+    EXPECT_TRUE(esperadas.contains(QStringLiteral("ZELANDRA")));
+    EXPECT_EQ(filas(copia + QStringLiteral("/Concurso.Mdb")), esperadas);
+  }
+}
+
+TEST_F(ModoLote, UnControladorQueNoAbreLaBaseEsUnErrorDeLaBase) {
+  creaMuestra();
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = lote({QStringLiteral("--engine"), QStringLiteral("odbc"),
+                            QStringLiteral("--odbc-driver"), QStringLiteral("NoInstalado")});
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_EQ(e.estandar, QString());
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("Concurso.Mdb"))) << e;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+// Command lines that cannot be understood: exit 64, the short usage, nothing done.
+struct CasoUso {
+  const char* nombre;
+  bool ventana;  // the window program; else zelandra-cli
+  QStringList argumentos;
+  QString dice;  // part of the one-line complaint
+};
+
+void PrintTo(const CasoUso& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class UsoIncorrecto : public ModoLote, public ::testing::WithParamInterface<CasoUso> {};
+
+TEST_P(UsoIncorrecto, SaleConSesentaYCuatro) {
+  creaMuestra();
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const CasoUso& caso = GetParam();
+  const Ejecucion e = caso.ventana ? zelandra(caso.argumentos, carpeta_.ruta())
+                                   : zelandraCli(caso.argumentos, carpeta_.ruta());
+
+  EXPECT_EQ(e.salida, 64) << e;
+  EXPECT_EQ(e.estandar, QString());
+  EXPECT_TRUE(e.errores.contains(caso.dice)) << e;
+  EXPECT_TRUE(e.errores.contains(caso.ventana ? QStringLiteral("Uso: zelandra [")
+                                              : QStringLiteral("Uso: zelandra-cli ")))
+      << e;
+  EXPECT_EQ(huellas(demo()), antes);
+}
+
+const QString Configure = QStringLiteral("configure");
+const QString Folder = QStringLiteral("--folder");
+const QString Demo = QStringLiteral("demo");
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UsoIncorrecto,
+    ::testing::Values(
+        CasoUso{"sin_orden", false, {}, QStringLiteral("falta la orden")},
+        CasoUso{"orden_desconocida",
+                false,
+                {QStringLiteral("batch"), Folder, Demo},
+                QStringLiteral("orden desconocida: 'batch'")},
+        CasoUso{"opcion_desconocida",
+                false,
+                {Configure, Folder, Demo, QStringLiteral("--replce")},
+                QStringLiteral("opción desconocida: '--replce'")},
+        CasoUso{
+            "participante_desconocido",
+            false,
+            {Configure, Folder, Demo, QStringLiteral("--participant"), QStringLiteral("member")},
+            QStringLiteral("--participant: 'member'")},
+        CasoUso{"ubicacion_desconocida",
+                false,
+                {Configure, Folder, Demo, QStringLiteral("--location=mobile")},
+                QStringLiteral("--location: 'mobile'")},
+        CasoUso{
+            "replace_en_la_muestra",
+            false,
+            {QStringLiteral("create-sample"), QStringLiteral("otra"), QStringLiteral("--replace")},
+            QStringLiteral("opción desconocida: '--replace'")},
+        CasoUso{"folder_con_muestra",
+                false,
+                {QStringLiteral("create-sample"), QStringLiteral("otra"), Folder, Demo},
+                QStringLiteral("opción desconocida: '--folder'")},
+        CasoUso{"folder_sin_valor",
+                false,
+                {Configure, Folder},
+                QStringLiteral("falta el valor de --folder")},
+        CasoUso{"folder_repetida",
+                false,
+                {Configure, Folder, Demo, QStringLiteral("--folder=otra")},
+                QStringLiteral("--folder aparece más de una vez")},
+        CasoUso{"motor_desconocido",
+                false,
+                {Configure, Folder, Demo, QStringLiteral("--engine"), QStringLiteral("mysql")},
+                QStringLiteral("--engine: 'mysql'")},
+        CasoUso{"argumento_suelto",
+                false,
+                {Configure, Demo},
+                QStringLiteral("argumento inesperado: 'demo'")},
+        CasoUso{"muestra_sin_carpeta",
+                false,
+                {QStringLiteral("create-sample")},
+                QStringLiteral("falta la carpeta")},
+        // The window program takes no command: configuring without it is zelandra-cli's.
+        CasoUso{"ventana_con_batch",
+                true,
+                {QStringLiteral("--batch"), Folder, Demo},
+                QStringLiteral("opción desconocida: '--batch'")},
+        CasoUso{"ventana_con_argumento",
+                true,
+                {Configure},
+                QStringLiteral("argumento inesperado: 'configure'")}),
+    [](const ::testing::TestParamInfo<CasoUso>& caso) { return std::string(caso.param.nombre); });
+
+// The help of each program and command, in Spanish, names what it offers.
+TEST(AyudaZelandra, ListaLasOrdenesYLasOpcionesEnCastellano) {
+  CarpetaTemporal carpeta;
+  struct Caso {
+    bool ventana;
+    QStringList argumentos;
+    std::vector<const char*> dice;
+  };
+  const Caso casos[] = {
+      {false,
+       {QStringLiteral("--help")},
+       {"Órdenes:", "configure", "create-sample CARPETA", "help [ORDEN]", "--version"}},
+      {false,
+       {QStringLiteral("help"), Configure},
+       {"Uso: zelandra-cli configure", "--folder CARPETA", "--participant contestant|club|station",
+        "--location fixed|same-district|other-district", "--district TEXTO", "--reference TEXTO",
+        "--replace", "--engine sqlite|odbc", "--odbc-driver NOMBRE", "Salida: 0"}},
+      {false,
+       {QStringLiteral("create-sample"), QStringLiteral("--help")},
+       {"create-sample CARPETA", "--callsign INDICATIVO", "--book NOMBRE", "--layout old|current",
+        "--logbook old|new"}},
+      {true,
+       {QStringLiteral("--help")},
+       {"Uso: zelandra [opciones]", "--folder CARPETA", "zelandra-cli"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.argumentos.join(u' ').toStdString());
+    const Ejecucion e = caso.ventana ? zelandra(caso.argumentos, carpeta.ruta())
+                                     : zelandraCli(caso.argumentos, carpeta.ruta());
+    ASSERT_EQ(e.salida, 0) << e;
+    for (const char* texto : caso.dice) {
+      EXPECT_TRUE(e.estandar.contains(QString::fromUtf8(texto))) << texto << "\n" << e;
+    }
+  }
+}
+
+TEST(VersionZelandra, AmbosProgramasDicenSuNombreYVersion) {
+  CarpetaTemporal carpeta;
+  EXPECT_EQ(zelandraCli({QStringLiteral("--version")}, carpeta.ruta()).estandar,
+            QStringLiteral("zelandra-cli " ZELANDRA_VERSION "\n"));
+  EXPECT_EQ(zelandra({QStringLiteral("--version")}, carpeta.ruta()).estandar,
+            QStringLiteral("zelandra " ZELANDRA_VERSION "\n"));
+}
+
+// The command line links Qt's core and SQL modules, none of the desktop's.
+TEST(ZelandraCli, NoEnlazaNingunaBibliotecaDeLaInterfazGrafica) {
+  const Ejecucion e =
+      ejecutaPrograma(QStringLiteral("ldd"), {QStringLiteral(ZELANDRA_CLI)}, QDir::tempPath());
+  ASSERT_EQ(e.salida, 0) << e;
+  EXPECT_TRUE(e.estandar.contains(QStringLiteral("libQt6Core"))) << e;
+  for (const char* grafica : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libQt6DBus"}) {
+    EXPECT_FALSE(e.estandar.contains(QString::fromLatin1(grafica))) << grafica << "\n" << e;
+  }
+}
+
+}  // namespace
+}  // namespace zelandra

@@ -1,0 +1,675 @@
+#include "sql/sqlite_engine.h"
+
+#include "database/engine_error.h"
+#include "support/carpeta_temporal.h"
+#include "support/lanza.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelandra::testing {
+namespace {
+
+using database::Database;
+using database::ErrorCode;
+using database::FieldDef;
+using database::FieldType;
+using database::Value;
+
+// The engine waits about 2.5 s for a lock; Qt's own default would be 5 s.
+constexpr qint64 PlazoBloqueoMs = 4000;
+
+QStringList& avisosQt() {
+  static QStringList avisos;
+  return avisos;
+}
+
+void recogeAvisos(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+  if (tipo != QtDebugMsg && tipo != QtInfoMsg) avisosQt().append(texto);
+}
+
+// A connection of the test's own to a database file, beside the engine's: it
+// builds tables with plain SQL and holds locks, as another program would. It never
+// waits for a lock.
+class ConexionDirecta {
+ public:
+  explicit ConexionDirecta(const QString& ruta)
+      : nombre_(QStringLiteral("prueba-directa-%1").arg(++cuenta_)) {
+    QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);
+    base.setDatabaseName(ruta);
+    base.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    if (!base.open()) ADD_FAILURE() << base.lastError().text().toStdString();
+  }
+
+  ~ConexionDirecta() {
+    QSqlDatabase::database(nombre_, false).close();
+    QSqlDatabase::removeDatabase(nombre_);
+  }
+
+  ConexionDirecta(const ConexionDirecta&) = delete;
+  ConexionDirecta& operator=(const ConexionDirecta&) = delete;
+
+  // Whether the statement ran; the error, if any, in `error`.
+  bool intenta(const QString& sql, QString* error = nullptr) {
+    QSqlQuery consulta(QSqlDatabase::database(nombre_, false));
+    if (consulta.exec(sql)) return true;
+    if (error != nullptr) *error = consulta.lastError().text();
+    return false;
+  }
+
+  void ejecuta(const QString& sql) {
+    QString error;
+    if (!intenta(sql, &error)) ADD_FAILURE() << sql.toStdString() << ": " << error.toStdString();
+  }
+
+  // The first column of every row the statement gives.
+  QStringList columna(const QString& sql) {
+    QSqlQuery consulta(QSqlDatabase::database(nombre_, false));
+    QStringList valores;
+    if (!consulta.exec(sql)) {
+      ADD_FAILURE() << sql.toStdString() << ": " << consulta.lastError().text().toStdString();
+      return valores;
+    }
+    while (consulta.next()) valores.append(consulta.value(0).toString());
+    return valores;
+  }
+
+  QString valor(const QString& sql) {
+    const QStringList valores = columna(sql);
+    return valores.isEmpty() ? QString() : valores.first();
+  }
+
+ private:
+  static inline int cuenta_ = 0;
+  QString nombre_;
+};
+
+QByteArray contenido(const QString& ruta) {
+  QFile fichero(ruta);
+  return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
+}
+
+void escribe(const QString& ruta, const QByteArray& datos) {
+  QFile fichero(ruta);
+  ASSERT_TRUE(fichero.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(fichero.write(datos), datos.size());
+}
+
+class SqliteEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    avisosQt().clear();
+    anterior_ = qInstallMessageHandler(recogeAvisos);
+  }
+
+  // No test may leave Qt complaining, about connections still in use above all.
+  void TearDown() override {
+    qInstallMessageHandler(anterior_);
+    EXPECT_TRUE(avisosQt().isEmpty()) << avisosQt().join(QLatin1Char('\n')).toStdString();
+  }
+
+  database::Engine& motor() { return *motor_; }
+  QString ruta(const QString& fichero) const { return carpeta_.fichero(fichero); }
+
+  // A new database `fichero` holding `tabla` with `campos`, closed again.
+  void creaBase(const QString& fichero, const QString& tabla, const std::vector<FieldDef>& campos) {
+    motor().CreateDatabase(fichero)->CreateTable(tabla, campos);
+  }
+
+  CarpetaTemporal carpeta_;
+  std::unique_ptr<database::Engine> motor_ = database::makeSqliteEngine(carpeta_.ruta());
+  QtMessageHandler anterior_ = nullptr;
+};
+
+using database::makeField;
+
+FieldDef texto(const QString& nombre, int tamano, bool admiteVacio) {
+  return makeField(nombre, FieldType::Text, tamano, admiteVacio);
+}
+
+FieldDef completa(FieldDef definicion, bool obligatorio, const Value& predeterminado) {
+  definicion.Required = obligatorio;
+  definicion.DefaultValue = predeterminado;
+  return definicion;
+}
+
+const std::vector<FieldDef> UnTexto = {texto("Indicativo", 10, true)};
+
+void anade(Database& base, const QString& tabla, const QString& campo, const Value& valor) {
+  auto filas = base.OpenRecordset(tabla);
+  filas->AddNew();
+  filas->SetValue(campo, valor);
+  filas->Update();
+}
+
+TEST_F(SqliteEngineTest, UnNombreConCarpetaSeRechazaAunqueElFicheroExista) {
+  ASSERT_TRUE(QDir(carpeta_.ruta()).mkdir("sub"));
+  database::makeSqliteEngine(ruta("sub"))
+      ->CreateDatabase("Concurso.Mdb")
+      ->CreateTable("T", UnTexto);
+  const QString subida =
+      QStringLiteral("../") + QDir(carpeta_.ruta()).dirName() + QStringLiteral("/sub/Concurso.Mdb");
+  for (const QString& nombre :
+       {QStringLiteral("sub/Concurso.Mdb"), QStringLiteral("sub\\Concurso.Mdb"), subida}) {
+    SCOPED_TRACE(nombre.toStdString());
+    EXPECT_TRUE(lanza([&] { motor().OpenDatabase(nombre); }, ErrorCode::InvalidName, {nombre}));
+    EXPECT_TRUE(lanza([&] { motor().CreateDatabase(nombre); }, ErrorCode::InvalidName, {nombre}));
+  }
+  EXPECT_EQ(QDir(ruta("sub")).entryList(QDir::Files), QStringList{"Concurso.Mdb"});
+  EXPECT_EQ(QDir(carpeta_.ruta()).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(SqliteEngineTest, AbrirUnaBaseQueFaltaNoDejaNingunFicheroEnLaCarpeta) {
+  for (const QString& nombre : {QStringLiteral("Concurso"), QStringLiteral("RadioLog.Mdb")}) {
+    EXPECT_TRUE(lanza([&] { motor().OpenDatabase(nombre); }, ErrorCode::FileNotFound, {nombre}));
+  }
+  EXPECT_EQ(QDir(carpeta_.ruta()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{});
+}
+
+TEST_F(SqliteEngineTest, UnFicheroQueNoEsSqliteSeRechazaDiciendoQueEsYSinTocarlo) {
+  const auto cabeceraJet = [](const char* firma) {
+    QByteArray datos(2048, '\0');
+    datos.replace(0, 4, QByteArray("\x00\x01\x00\x00", 4));
+    datos.replace(4, 15, QByteArray(firma));
+    return datos;
+  };
+  QByteArray sqliteDanado = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xA5');
+  struct Caso {
+    QString fichero;
+    QByteArray datos;
+    QStringList dice;
+  };
+  const std::vector<Caso> casos = {
+      {"Jet.mdb", cabeceraJet("Standard Jet DB"), {"Jet.mdb", "Access", "SQLite"}},
+      {"Ace.mdb", cabeceraJet("Standard ACE DB"), {"Ace.mdb", "Access", "SQLite"}},
+      {"Texto.mdb",
+       "Esto es un texto, no una base de datos.\n",
+       {"Texto.mdb", "no es una base de datos"}},
+      {"Vacio.mdb", QByteArray(), {"Vacio.mdb", "no es una base de datos"}},
+      {"Danado.mdb", sqliteDanado, {"Danado.mdb", "no es una base de datos"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.fichero.toStdString());
+    escribe(ruta(caso.fichero), caso.datos);
+    EXPECT_TRUE(
+        lanza([&] { motor().OpenDatabase(caso.fichero); }, ErrorCode::NotADatabase, caso.dice));
+    EXPECT_EQ(contenido(ruta(caso.fichero)), caso.datos);
+  }
+}
+
+TEST_F(SqliteEngineTest, UnaBaseCreadaEsUnFicheroSqliteYNoSeSobrescribe) {
+  motor().CreateDatabase("Nueva")->Close();
+  // A database from its creation on, even without tables: opened again, and by
+  // other programs, it is SQLite.
+  EXPECT_TRUE(contenido(ruta("Nueva.mdb")).startsWith(QByteArray("SQLite format 3\0", 16)));
+  motor().OpenDatabase("Nueva")->CreateTable("T", UnTexto);
+  {
+    ConexionDirecta directa(ruta("Nueva.mdb"));
+    EXPECT_EQ(directa.columna("SELECT name FROM sqlite_master"), QStringList{"T"});
+  }
+  const QByteArray antes = contenido(ruta("Nueva.mdb"));
+  EXPECT_TRUE(
+      lanza([&] { motor().CreateDatabase("Nueva.mdb"); }, ErrorCode::EngineFailure, {"Nueva.mdb"}));
+  EXPECT_EQ(contenido(ruta("Nueva.mdb")), antes);
+}
+
+struct TipoDeclarado {
+  const char* declaracion;
+  FieldType tipo;
+  int tamano;
+};
+
+TEST_F(SqliteEngineTest, LosTiposDeclaradosSeLeenComoSusTiposDeCampo) {
+  const std::vector<TipoDeclarado> casos = {
+      {"TEXT(6)", FieldType::Text, 6},
+      {"varchar(10)", FieldType::Text, 10},
+      {"CHAR ( 3 )", FieldType::Text, 3},
+      {"TEXT", FieldType::Text, 255},
+      {"VarChar", FieldType::Text, 255},
+      {"MEMO", FieldType::Memo, 0},
+      {"LongText", FieldType::Memo, 0},
+      {"BOOLEAN", FieldType::YesNo, 0},
+      {"yesno", FieldType::YesNo, 0},
+      {"BIT", FieldType::YesNo, 0},
+      {"SMALLINT", FieldType::Integer16, 0},
+      {"integer", FieldType::Integer32, 0},
+      {"INT", FieldType::Integer32, 0},
+      {"LONG", FieldType::Integer32, 0},
+      {"REAL", FieldType::Double, 0},
+      {"DOUBLE", FieldType::Double, 0},
+      {"Float", FieldType::Double, 0},
+      // Written by other programs: read as SQLite itself stores them.
+      {"NVARCHAR(40)", FieldType::Text, 40},
+      {"BIGINT", FieldType::Integer32, 0},
+      {"DOUBLE PRECISION", FieldType::Double, 0},
+      {"CLOB", FieldType::Memo, 0},
+      {"DATETIME", FieldType::Memo, 0},
+      {"", FieldType::Memo, 0},
+  };
+  QStringList columnas;
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    columnas.append(QStringLiteral("c%1 %2").arg(i).arg(casos[i].declaracion));
+  }
+  motor().CreateDatabase("Tipos")->Close();
+  ConexionDirecta(ruta("Tipos.mdb")).ejecuta("CREATE TABLE Tipos (" + columnas.join(", ") + ")");
+
+  const std::vector<FieldDef> campos = motor().OpenDatabase("Tipos")->Fields("Tipos");
+  ASSERT_EQ(campos.size(), casos.size());
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    SCOPED_TRACE(casos[i].declaracion);
+    const bool deTexto = casos[i].tipo == FieldType::Text || casos[i].tipo == FieldType::Memo;
+    EXPECT_EQ(campos[i],
+              makeField(QStringLiteral("c%1").arg(i), casos[i].tipo, casos[i].tamano, deTexto));
+  }
+}
+
+TEST_F(SqliteEngineTest, NotNullYLosValoresPredeterminadosSeLeenComoDelTipoDelCampo) {
+  struct Caso {
+    const char* declaracion;
+    bool obligatorio;
+    Value predeterminado;
+  };
+  const std::vector<Caso> casos = {
+      {"TEXT(5) NOT NULL DEFAULT 'it''s'", true, Value("it's")},
+      {"TEXT(5) DEFAULT 12", false, Value("12")},
+      {"SMALLINT DEFAULT -1", false, Value(std::int16_t{-1})},
+      {"INTEGER DEFAULT (70000)", false, Value(std::int32_t{70000})},
+      {"YESNO DEFAULT TRUE", false, Value(true)},
+      {"BIT DEFAULT 0", false, Value(false)},
+      {"BOOLEAN DEFAULT -1", false, Value(true)},
+      {"DOUBLE DEFAULT 2.5", false, Value(2.5)},
+      {"LONG NOT NULL DEFAULT NULL", true, Value()},
+      // Not a plain literal: SQLite still fills it in; the layout cannot state it.
+      {"TEXT DEFAULT CURRENT_TIMESTAMP", false, Value()},
+  };
+  QStringList columnas;
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    columnas.append(QStringLiteral("c%1 %2").arg(i).arg(casos[i].declaracion));
+  }
+  motor().CreateDatabase("Defectos")->Close();
+  ConexionDirecta(ruta("Defectos.mdb")).ejecuta("CREATE TABLE D (" + columnas.join(", ") + ")");
+
+  const std::vector<FieldDef> campos = motor().OpenDatabase("Defectos")->Fields("D");
+  ASSERT_EQ(campos.size(), casos.size());
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    SCOPED_TRACE(casos[i].declaracion);
+    EXPECT_EQ(campos[i].Required, casos[i].obligatorio);
+    EXPECT_EQ(str(campos[i].DefaultValue), str(casos[i].predeterminado));
+  }
+}
+
+TEST_F(SqliteEngineTest, SoloLaRestriccionDeTextoVacioEnSuFormaPropiaLoProhibe) {
+  motor().CreateDatabase("Vacios")->Close();
+  ConexionDirecta(ruta("Vacios.mdb")).ejecuta(R"sql(CREATE TABLE Vacios (
+      "a" TEXT(5) CHECK ("a" <> ''),
+      b TEXT(5) check(b<>''),
+      [c] MEMO CHECK ( [c]   <>   '' ),
+      d TEXT(5),
+      e TEXT(5) DEFAULT 'CHECK ("e" <> '''')',
+      f TEXT(5) CHECK (f <> '' AND f <> 'x'),
+      g TEXT(5) CHECK (g <> ' '),
+      h TEXT(5) /* CHECK (h <> '') */,
+      i TEXT(5) -- CHECK (i <> '')
+      ,
+      j TEXT(5),
+      k INTEGER CHECK (k <> ''),
+      CHECK ("j" <> ''))
+  )sql");
+  const QString admiten = "defghi";  // the other letters refuse ""
+  auto base = motor().OpenDatabase("Vacios");
+  for (const FieldDef& campo : base->Fields("Vacios")) {
+    SCOPED_TRACE(campo.Name.toStdString());
+    EXPECT_EQ(campo.AllowZeroLength, admiten.contains(campo.Name));
+  }
+  // The engine refuses "" itself, before SQLite's own check.
+  auto filas = base->OpenRecordset("Vacios");
+  filas->AddNew();
+  EXPECT_TRUE(lanza([&] { filas->SetValue("b", ""); }, ErrorCode::ZeroLength, {"b", "Vacios"}));
+  filas->SetValue("d", "");
+}
+
+TEST_F(SqliteEngineTest, LoQueEscribeElMotorLoLeeSqlite3YVuelveIgual) {
+  const std::vector<FieldDef> campos = {
+      texto("Indicativo", 10, false),
+      texto("Nombre", 20, true),
+      makeField("Notas", FieldType::Memo, 0, true),
+      completa(makeField("Activa", FieldType::YesNo), false, Value(true)),
+      completa(makeField("Puntos", FieldType::Integer16), false, Value(std::int16_t{1})),
+      completa(makeField("Numero", FieldType::Integer32), true, Value()),
+      completa(makeField("Factor", FieldType::Double), false, Value(2.5)),
+      completa(texto("Clave", 6, false), true, Value("O'B")),
+  };
+  const FieldDef banda = texto("Banda", 6, true);
+  const FieldDef modo = completa(texto("Modo", 2, false), false, Value("SS"));
+  {
+    auto base = motor().CreateDatabase("Definida");
+    base->CreateTable("Definida", campos);
+    base->AppendField("Definida", banda);
+    base->AppendField("Definida", modo);
+  }
+  ConexionDirecta directa(ruta("Definida.mdb"));
+  EXPECT_EQ(directa.valor("SELECT sql FROM sqlite_master WHERE name = 'Definida'").toStdString(),
+            "CREATE TABLE \"Definida\" ("
+            "\"Indicativo\" TEXT(10) CHECK (\"Indicativo\" <> ''), "
+            "\"Nombre\" TEXT(20), "
+            "\"Notas\" LONGTEXT, "
+            "\"Activa\" YESNO DEFAULT 1, "
+            "\"Puntos\" SMALLINT DEFAULT 1, "
+            "\"Numero\" INTEGER NOT NULL, "
+            "\"Factor\" DOUBLE DEFAULT 2.5, "
+            "\"Clave\" TEXT(6) NOT NULL DEFAULT 'O''B' CHECK (\"Clave\" <> ''), "
+            "\"Banda\" TEXT(6), "
+            "\"Modo\" TEXT(2) DEFAULT 'SS' CHECK (\"Modo\" <> ''))");
+  // SQLite enforces the zero-length rule for every program, not only this engine.
+  EXPECT_FALSE(directa.intenta("INSERT INTO Definida (Indicativo, Numero) VALUES ('', 1)"));
+  EXPECT_FALSE(
+      directa.intenta("INSERT INTO Definida (Indicativo, Numero, Modo) VALUES ('A', 1, '')"));
+  directa.ejecuta("INSERT INTO Definida (Indicativo, Numero, Nombre) VALUES ('A', 1, '')");
+
+  auto base = motor().OpenDatabase("Definida");
+  std::vector<FieldDef> esperados = campos;
+  esperados.push_back(banda);
+  esperados.push_back(modo);
+  EXPECT_EQ(base->Fields("Definida"), esperados);
+
+  // A field with its own constraints goes with them.
+  base->DeleteField("Definida", "Clave");
+  esperados.erase(esperados.begin() + 7);
+  EXPECT_EQ(base->Fields("Definida"), esperados);
+  EXPECT_FALSE(
+      directa.valor("SELECT sql FROM sqlite_master WHERE name = 'Definida'").contains("Clave"));
+  EXPECT_EQ(directa.valor("SELECT Indicativo || Activa || Puntos || Factor || Modo FROM Definida"),
+            "A112.5SS");
+}
+
+TEST_F(SqliteEngineTest, UnTextoQueParecenUnNumeroSeGuardaComoTexto) {
+  creaBase("Memo", "Notas",
+           {makeField("Nota", FieldType::Memo, 0, true), texto("Corta", 10, true)});
+  const QStringList textos = {"007", "1e3", " 5 ", "2.50"};
+  {
+    auto base = motor().OpenDatabase("Memo");
+    auto filas = base->OpenRecordset("Notas");
+    for (const QString& texto : textos) {
+      filas->AddNew();
+      filas->SetValue("Nota", texto);
+      filas->SetValue("Corta", texto);
+      filas->Update();
+    }
+  }
+  ConexionDirecta directa(ruta("Memo.mdb"));
+  EXPECT_EQ(directa.columna("SELECT DISTINCT typeof(Nota) || typeof(Corta) FROM Notas"),
+            QStringList{"texttext"});
+  auto base = motor().OpenDatabase("Memo");
+  auto filas = base->OpenRecordset("Notas");
+  for (const QString& texto : textos) {
+    ASSERT_FALSE(filas->Eof());
+    EXPECT_EQ(str(filas->GetValue("Nota")), str(Value(texto)));
+    EXPECT_EQ(str(filas->GetValue("Corta")), str(Value(texto)));
+    filas->MoveNext();
+  }
+}
+
+TEST_F(SqliteEngineTest, SiNoSeGuardaComoUnoYCeroYCualquierNoCeroSeLeeComoSi) {
+  creaBase("SiNo", "Marcas", {texto("Clave", 4, false), makeField("Activa", FieldType::YesNo)});
+  {
+    auto base = motor().OpenDatabase("SiNo");
+    auto filas = base->OpenRecordset("Marcas");
+    for (const auto& [clave, activa] : {std::pair{"V", true}, std::pair{"F", false}}) {
+      filas->AddNew();
+      filas->SetValue("Clave", clave);
+      filas->SetValue("Activa", Value(activa));
+      filas->Update();
+    }
+  }
+  ConexionDirecta directa(ruta("SiNo.mdb"));
+  EXPECT_EQ(directa.columna("SELECT Activa FROM Marcas ORDER BY rowid"), (QStringList{"1", "0"}));
+  // As Jet and other programs write Yes.
+  directa.ejecuta("INSERT INTO Marcas VALUES ('M1', -1), ('C', 5)");
+
+  auto base = motor().OpenDatabase("SiNo");
+  const auto claves = [&](const Value& activa) {
+    auto filas = base->OpenRecordset(database::Query{"Marcas", {{"Activa", activa}}});
+    std::vector<std::string> lista;
+    for (; !filas->Eof(); filas->MoveNext()) {
+      EXPECT_EQ(str(filas->GetValue("Activa")), str(activa));
+      lista.push_back(filas->GetValue("Clave").toText().toStdString());
+    }
+    return lista;
+  };
+  EXPECT_EQ(claves(Value(true)), (std::vector<std::string>{"V", "M1", "C"}));
+  EXPECT_EQ(claves(Value(false)), std::vector<std::string>{"F"});
+}
+
+// A table whose middle pages are damaged: any operation that reads the whole table
+// fails, so the operations that succeed cannot have read it.
+TEST_F(SqliteEngineTest, UnRecordsetNoLeeLaTablaEnteraParaAbrirAnadirModificarNiBorrar) {
+  constexpr int Filas = 20000;
+  creaBase("Grande", "Filas",
+           {makeField("Numero", FieldType::Integer32), texto("Texto", 200, true)});
+  QStringList danadas;
+  int tamanoPagina = 0;
+  {
+    ConexionDirecta directa(ruta("Grande.mdb"));
+    directa.ejecuta(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i < %1) INSERT INTO Filas SELECT i, printf('%0200d', i) "
+                                   "FROM n")
+                        .arg(Filas));
+    tamanoPagina = directa.valor("PRAGMA page_size").toInt();
+    QString error;
+    if (!directa.intenta("SELECT count(*) FROM dbstat", &error)) {
+      GTEST_SKIP() << "SQLite sin la tabla dbstat: " << error.toStdString();
+    }
+    // The leaves in key order; the middle half is far from both ends of the table.
+    const QStringList hojas = directa.columna(
+        "SELECT pageno FROM dbstat WHERE name = 'Filas' AND pagetype = 'leaf' ORDER BY path");
+    ASSERT_GT(hojas.size(), 100);
+    danadas = hojas.mid(hojas.size() / 4, hojas.size() / 2);
+  }
+  {
+    QFile fichero(ruta("Grande.mdb"));
+    ASSERT_TRUE(fichero.open(QIODevice::ReadWrite));
+    for (const QString& pagina : danadas) {
+      ASSERT_TRUE(fichero.seek((pagina.toLongLong() - 1) * tamanoPagina));
+      ASSERT_EQ(fichero.write(QByteArray(tamanoPagina, '\xFF')), tamanoPagina);
+    }
+  }
+  {
+    ConexionDirecta directa(ruta("Grande.mdb"));
+    EXPECT_FALSE(directa.intenta("SELECT max(length(Texto)) FROM Filas"))
+        << "leer la tabla entera debía fallar";
+  }
+
+  auto base = motor().OpenDatabase("Grande");
+  auto filas = base->OpenRecordset("Filas");
+  ASSERT_FALSE(filas->Eof());
+  EXPECT_EQ(str(filas->GetValue("Numero")), str(Value(std::int32_t{1})));
+  filas->MoveNext();
+  EXPECT_EQ(str(filas->GetValue("Numero")), str(Value(std::int32_t{2})));
+  filas->AddNew();
+  filas->SetValue("Numero", "20001");
+  filas->Update();
+  filas->MoveLast();
+  EXPECT_EQ(str(filas->GetValue("Numero")), str(Value(std::int32_t{Filas + 1})));
+  filas->Edit();
+  filas->SetValue("Texto", "cambiado");
+  filas->Update();
+  EXPECT_EQ(str(filas->GetValue("Texto")), str("cambiado"));
+  filas->Delete();
+  filas->MoveLast();
+  EXPECT_EQ(str(filas->GetValue("Numero")), str(Value(std::int32_t{Filas})));
+  EXPECT_EQ(base->Fields("Filas").size(), 2u);
+}
+
+TEST_F(SqliteEngineTest, UnRecordsetAbiertoNoRetieneLaBaseFrenteAOtrosProgramas) {
+  creaBase("Compartida", "T", UnTexto);
+  auto base = motor().OpenDatabase("Compartida");
+  anade(*base, "T", "Indicativo", "A");
+  anade(*base, "T", "Indicativo", "B");
+  auto filas = base->OpenRecordset("T");
+  ASSERT_FALSE(filas->Eof());
+  {
+    // Without waiting at all: any lock the engine kept would make this fail.
+    ConexionDirecta directa(ruta("Compartida.mdb"));
+    directa.ejecuta("INSERT INTO T VALUES ('C')");
+    directa.ejecuta("BEGIN EXCLUSIVE");
+    directa.ejecuta("COMMIT");
+  }
+  filas->MoveLast();
+  EXPECT_EQ(str(filas->GetValue("Indicativo")), str("C"));
+}
+
+TEST_F(SqliteEngineTest, UnaBaseBloqueadaPorOtroProgramaFallaEnPocosSegundos) {
+  creaBase("Bloqueada", "T", UnTexto);
+  ConexionDirecta otra(ruta("Bloqueada.mdb"));
+  otra.ejecuta("BEGIN EXCLUSIVE");
+  QElapsedTimer reloj;
+  reloj.start();
+  EXPECT_TRUE(lanza([&] { motor().OpenDatabase("Bloqueada"); }, ErrorCode::Locked,
+                    {"Bloqueada.mdb", "Tesmora"}));
+  EXPECT_LT(reloj.elapsed(), PlazoBloqueoMs);
+  otra.ejecuta("ROLLBACK");
+
+  auto base = motor().OpenDatabase("Bloqueada");
+  otra.ejecuta("BEGIN EXCLUSIVE");
+  reloj.restart();
+  EXPECT_TRUE(lanza([&] { base->OpenRecordset("T"); }, ErrorCode::Locked, {"Bloqueada.mdb"}));
+  EXPECT_LT(reloj.elapsed(), PlazoBloqueoMs);
+  otra.ejecuta("ROLLBACK");
+  EXPECT_TRUE(base->OpenRecordset("T")->Eof());
+}
+
+TEST_F(SqliteEngineTest, UnaEscrituraSinBloqueoNoDejaNadaEscrito) {
+  creaBase("Leida", "T", UnTexto);
+  auto base = motor().OpenDatabase("Leida");
+  ConexionDirecta lectora(ruta("Leida.mdb"));
+  // A reader in the middle of a read transaction: no one may write until it ends.
+  const auto empiezaLectura = [&] {
+    lectora.ejecuta("BEGIN");
+    lectora.ejecuta("SELECT count(*) FROM T");
+  };
+
+  empiezaLectura();
+  QElapsedTimer reloj;
+  reloj.start();
+  EXPECT_TRUE(
+      lanza([&] { anade(*base, "T", "Indicativo", "A"); }, ErrorCode::Locked, {"Leida.mdb"}));
+  EXPECT_LT(reloj.elapsed(), PlazoBloqueoMs);
+  lectora.ejecuta("COMMIT");
+
+  base->BeginTrans();
+  anade(*base, "T", "Indicativo", "B");
+  anade(*base, "T", "Indicativo", "C");
+  empiezaLectura();
+  reloj.restart();
+  EXPECT_TRUE(lanza([&] { base->CommitTrans(); }, ErrorCode::Locked, {"Leida.mdb"}));
+  EXPECT_LT(reloj.elapsed(), PlazoBloqueoMs);
+  EXPECT_TRUE(base->InTransaction());
+  base->Rollback();
+  lectora.ejecuta("COMMIT");
+
+  EXPECT_EQ(lectora.valor("SELECT count(*) FROM T"), "0");
+  anade(*base, "T", "Indicativo", "D");
+  EXPECT_EQ(lectora.columna("SELECT Indicativo FROM T"), QStringList{"D"});
+}
+
+TEST_F(SqliteEngineTest, UnProcesoSqlite3QueBloqueaLaBaseLaHaceFallarEnPocosSegundos) {
+  const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
+  if (sqlite3.isEmpty()) GTEST_SKIP() << "no está instalado el programa sqlite3";
+  creaBase("Externa", "T", UnTexto);
+  QProcess proceso;
+  // Ended on every way out of the test, so that no lock outlives it.
+  const auto termina = qScopeGuard([&] {
+    if (proceso.state() != QProcess::NotRunning) {
+      proceso.kill();
+      proceso.waitForFinished();
+    }
+  });
+  proceso.start(sqlite3, {ruta("Externa.mdb")});
+  ASSERT_TRUE(proceso.waitForStarted());
+  proceso.write("BEGIN EXCLUSIVE;\n");
+  ASSERT_TRUE(proceso.waitForBytesWritten());
+  bool bloqueada = false;
+  {
+    ConexionDirecta sonda(ruta("Externa.mdb"));
+    for (int intento = 0; intento < 100 && !bloqueada; ++intento) {
+      bloqueada = !sonda.intenta("SELECT count(*) FROM sqlite_master");
+      if (!bloqueada) QThread::msleep(50);
+    }
+  }
+  ASSERT_TRUE(bloqueada) << "sqlite3 no llegó a bloquear la base";
+
+  QElapsedTimer reloj;
+  reloj.start();
+  EXPECT_TRUE(lanza([&] { motor().OpenDatabase("Externa"); }, ErrorCode::Locked, {"Externa.mdb"}));
+  EXPECT_LT(reloj.elapsed(), PlazoBloqueoMs);
+
+  proceso.write("ROLLBACK;\n.quit\n");
+  ASSERT_TRUE(proceso.waitForBytesWritten());
+  proceso.closeWriteChannel();
+  ASSERT_TRUE(proceso.waitForFinished());
+  EXPECT_TRUE(motor().OpenDatabase("Externa")->OpenRecordset("T")->Eof());
+}
+
+TEST_F(SqliteEngineTest, UnDiscoLlenoSeNombraComoTalYNoDejaLaFilaAMedias) {
+  creaBase("Llena", "Notas", {makeField("Nota", FieldType::Memo, 0, true)});
+  const QStringList antes = QSqlDatabase::connectionNames();
+  auto base = motor().OpenDatabase("Llena");
+  QStringList nuevas = QSqlDatabase::connectionNames();
+  for (const QString& nombre : antes) nuevas.removeAll(nombre);
+  ASSERT_EQ(nuevas.size(), 1);
+  {
+    // The engine's own connection may not grow the file: to SQLite, a full disk.
+    QSqlQuery limite(QSqlDatabase::database(nuevas.first(), false));
+    ASSERT_TRUE(limite.exec("PRAGMA page_count"));
+    ASSERT_TRUE(limite.next());
+    const int paginas = limite.value(0).toInt();
+    ASSERT_TRUE(limite.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas)));
+  }
+  auto filas = base->OpenRecordset("Notas");
+  filas->AddNew();
+  filas->SetValue("Nota", QString(200000, QLatin1Char('n')));
+  EXPECT_TRUE(lanza([&] { filas->Update(); }, ErrorCode::DiskFull, {"Llena.mdb"}));
+  filas.reset();
+  base.reset();
+  EXPECT_EQ(ConexionDirecta(ruta("Llena.mdb")).valor("SELECT count(*) FROM Notas"), "0");
+}
+
+TEST_F(SqliteEngineTest, CadaBaseAbiertaTieneSuConexionYCerrarlaLaQuita) {
+  creaBase("Conexiones", "T", UnTexto);
+  const QStringList antes = QSqlDatabase::connectionNames();
+  auto primera = motor().OpenDatabase("Conexiones");
+  auto segunda = motor().OpenDatabase("Conexiones");
+  EXPECT_EQ(QSqlDatabase::connectionNames().size(), antes.size() + 2);
+
+  anade(*primera, "T", "Indicativo", "A");
+  auto filas = primera->OpenRecordset("T");
+  primera->Close();
+  EXPECT_EQ(QSqlDatabase::connectionNames().size(), antes.size() + 1);
+  // A recordset left over from a closed database says so, and Qt has nothing to
+  // complain about.
+  EXPECT_TRUE(
+      lanza([&] { filas->GetValue("Indicativo"); }, ErrorCode::EngineFailure, {"Conexiones"}));
+  EXPECT_TRUE(lanza([&] { filas->MoveNext(); }, ErrorCode::EngineFailure));
+  EXPECT_EQ(str(segunda->OpenRecordset("T")->GetValue("Indicativo")), str("A"));
+  segunda.reset();
+  EXPECT_EQ(QSqlDatabase::connectionNames(), antes);
+}
+
+}  // namespace
+}  // namespace zelandra::testing
