@@ -40,6 +40,23 @@ std::unique_ptr<database::Engine> motorAccess(const QString& carpeta,
                    .arg(database::AccessDriver));
 }
 
+// A driver asked for by name must be one the driver manager knows: otherwise every
+// later message would blame the file for what is a missing driver.
+void compruebaInstalado(const QString& controlador, const QStringList& instalados) {
+  if (controlador.isEmpty() || instalados.contains(controlador, Qt::CaseInsensitive)) return;
+  QStringList nombres;
+  for (const QString& nombre : instalados)
+    nombres.append(QLatin1Char('\'') + nombre + QLatin1Char('\''));
+  throw database::EngineError(
+      database::ErrorCode::EngineFailure,
+      QStringLiteral("El controlador ODBC '%1' no está instalado en este equipo (%2). "
+                     "Instálelo, o indique con --odbc-driver uno de los instalados.")
+          .arg(database::legible(controlador),
+               nombres.isEmpty() ? QStringLiteral("no hay ninguno")
+                                 : QStringLiteral("los instalados son: ") +
+                                       database::legible(nombres.join(QStringLiteral(", ")))));
+}
+
 }  // namespace
 
 QStringList controladoresDeOdbcinst(const QString& texto) {
@@ -94,6 +111,8 @@ bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros)
 database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
                                     const QString& controladorOdbc, const QStringList& instalados) {
   database::BasesDeTrabajo bases;
+  bases.carpeta = carpeta;
+  compruebaInstalado(controladorOdbc, instalados);
   if (motor == QLatin1String("sqlite")) {
     bases.motor = database::makeSqliteEngine(carpeta);
   } else if (motor == QLatin1String("odbc")) {

@@ -36,8 +36,9 @@ bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros)
 // driver, else AccessDriver). `motor` empty chooses: a folder whose registry or contest database is
 // an Access file goes through ODBC with `controladorOdbc`, else the Access driver of `instalados`;
 // any other folder, or an Access folder without an Access driver, gets the SQLite engine, whose
-// message for an Access file then names the driver that is missing. Any other `motor` throws
-// engineFailure naming it; LocalizaFicheros's errors pass on.
+// message for an Access file then names the driver that is missing. Any other `motor`, and a
+// `controladorOdbc` that `instalados` lacks (case ignored), throw engineFailure naming it;
+// LocalizaFicheros's errors pass on.
 database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
                                     const QString& controladorOdbc, const QStringList& instalados);
 

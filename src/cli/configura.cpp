@@ -3,8 +3,12 @@
 #include "cli/mensajes_consola.h"
 #include "configuration/formulario.h"
 #include "database/engine_error.h"
+#include "database/file_names.h"
+
+#include <QDir>
 
 #include <exception>
+#include <optional>
 
 namespace zelandra::cli {
 
@@ -22,8 +26,51 @@ int salidaDeAceptar(ResultadoAceptar resultado) {
     case ResultadoAceptar::NoSustituido:
     case ResultadoAceptar::NoConfirmado:
       return SalidaYaConfigurado;
+    case ResultadoAceptar::CambioEntretanto:
+      // Only a window waits between the questions; nothing was changed.
+      return SalidaErrorBase;
   }
   return SalidaNoConfigurado;
+}
+
+// A text the user gives that a box or a field of the window could not hold whole
+// is refused before anything is opened: the box would drop the keys beyond its
+// length and accept a code the user did not mean. An empty text: accepted.
+QString demasiadoLargo(const OpcionesConfigure& opciones) {
+  const struct {
+    const std::optional<QString>& texto;
+    int maximo;
+    const char* mensaje;  // %1 the text, %2 its length, %3 the limit
+  } limites[] = {
+      {opciones.referencia, configuration::longitudMaxima(configuration::Caja::Referencia),
+       "La referencia '%1' tiene %2 caracteres, y la casilla de SU MATRÍCULA o el control "
+       "admite %3 como mucho."},
+      {opciones.distrito, configuration::longitudDistritoSalida(),
+       "El distrito '%1' tiene %2 caracteres, y el campo DistritoSalida de la tabla Concursos "
+       "admite %3 como mucho."},
+  };
+  for (const auto& limite : limites) {
+    if (!limite.texto) continue;
+    const int n = configuration::caracteres(*limite.texto);
+    if (n <= limite.maximo) continue;
+    return QString::fromUtf8(limite.mensaje)
+               .arg(database::legible(*limite.texto))
+               .arg(n)
+               .arg(limite.maximo) +
+           QStringLiteral(" No se ha configurado nada.");
+  }
+  return {};
+}
+
+// The files a run works on, named before anything else is said.
+void nombraFicheros(const database::BasesDeTrabajo& bases, QTextStream& salida) {
+  const auto ruta = [&bases](const QString& nombre) {
+    if (bases.carpeta.isEmpty()) return database::legible(nombre);
+    return database::legible(
+        QDir::toNativeSeparators(database::resolveFile(bases.carpeta, nombre).path));
+  };
+  salida << "Base de datos de concursos: " << ruta(bases.ficheros.FicheroConcursos) << "\n"
+         << "Libro: " << ruta(bases.ficheros.FicheroLibro) << Qt::endl;
 }
 
 }  // namespace
@@ -31,17 +78,8 @@ int salidaDeAceptar(ResultadoAceptar resultado) {
 int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBases, QDate hoy,
                      QTextStream& salida, QTextStream& errores) {
   using configuration::Caja;
-  // The box would drop the keys beyond its length and accept a code the user did
-  // not mean; a script is told instead, before anything is written.
-  const int maximo = configuration::longitudMaxima(Caja::Referencia);
-  if (opciones.referencia && maximo > 0 && opciones.referencia->size() > maximo) {
-    errores << QStringLiteral(
-                   "La referencia '%1' tiene %2 caracteres; SU MATRÍCULA o el control "
-                   "admite %3 como mucho. No se ha configurado nada.")
-                   .arg(*opciones.referencia)
-                   .arg(opciones.referencia->size())
-                   .arg(maximo)
-            << Qt::endl;
+  if (const QString rechazo = demasiadoLargo(opciones); !rechazo.isEmpty()) {
+    errores << rechazo << Qt::endl;
     return SalidaNoConfigurado;
   }
 
@@ -49,6 +87,7 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
       salida, opciones.sustituye ? configuration::Respuesta::Si : configuration::Respuesta::No);
   try {
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    nombraFicheros(bases, salida);
     configuration::Formulario formulario(*bases.motor, mensajes, hoy, bases.ficheros);
     if (!formulario.Form_Load()) return SalidaNoConfigurado;
     formulario.Form_Activate();
@@ -63,6 +102,13 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
     return salidaDeAceptar(formulario.Aceptar_Click());
   } catch (const database::EngineError& error) {
     errores << error.text() << Qt::endl;
+    return SalidaErrorBase;
+  } catch (const std::exception& error) {
+    // A fault of the program, not of the databases: said all the same, and the
+    // configuration's transaction has been rolled back on the way here.
+    errores << QStringLiteral("Error interno de zelandra-cli: %1")
+                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
+            << Qt::endl;
     return SalidaErrorBase;
   }
 }

@@ -46,7 +46,8 @@ QList<QCommandLineOption> opcionesConfigure() {
                                   QStringLiteral("fixed|same-district|other-district")},
                                  {QStringLiteral("district"),
                                   QStringLiteral("Distrito desde donde se sale (EA1, EA2...),\n"
-                                                 "tecleado en mayúsculas."),
+                                                 "tecleado en mayúsculas; solo con\n"
+                                                 "--location other-district."),
                                   QStringLiteral("TEXTO")},
                                  {QStringLiteral("reference"),
                                   QStringLiteral("Matrícula o control en el concurso, en lugar\n"
@@ -58,6 +59,13 @@ QList<QCommandLineOption> opcionesConfigure() {
                                                  "sustituye (responde Sí a las dos preguntas).\n"
                                                  "Sin esta opción no se toca y la salida es 3.")},
                              };
+}
+
+// A text for a box, its letters and accents composed as a keyboard types them
+// (NFC): "n" followed by a combining tilde becomes "ñ", one character, as Tesmora
+// stores it.
+QString tecleado(const QString& texto) {
+  return texto.normalized(QString::NormalizationForm_C);
 }
 
 Lectura leeConfigure(const QCommandLineParser& parser) {
@@ -80,10 +88,15 @@ Lectura leeConfigure(const QCommandLineParser& parser) {
     return *error;
   }
   if (parser.isSet(QStringLiteral("district"))) {
-    opciones.distrito = parser.value(QStringLiteral("district"));
+    // Only that location reads the box; a district given for another would be
+    // typed and then silently ignored.
+    if (opciones.ubicacion != Ubicacion::DistintoDistrito) {
+      return QStringLiteral("--district solo vale con --location other-district");
+    }
+    opciones.distrito = tecleado(parser.value(QStringLiteral("district")));
   }
   if (parser.isSet(QStringLiteral("reference"))) {
-    opciones.referencia = parser.value(QStringLiteral("reference"));
+    opciones.referencia = tecleado(parser.value(QStringLiteral("reference")));
   }
   opciones.sustituye = parser.isSet(QStringLiteral("replace"));
   return opciones;
@@ -176,11 +189,15 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "«Aceptar y CONFIGURAR» con las elecciones de las opciones. Los mensajes\n"
                       "de la ventana salen por la salida estándar, uno por línea; los errores,\n"
                       "por la salida de errores. No pide nada al usuario."),
-       QStringLiteral("Salida: 0 concurso configurado; 1 no configurado por las comprobaciones\n"
-                      "de la ventana (sin estación base, sin distrito o sin referencia,\n"
-                      "referencia rechazada); 2 error de la base de datos, tras deshacer lo que\n"
-                      "la configuración hubiera escrito; 3 el concurso ya estaba configurado y\n"
-                      "falta --replace; 64 uso incorrecto.\n"),
+       QStringLiteral(
+           "Antes de nada dice en qué base de concursos y en qué libro trabaja.\n"
+           "\n"
+           "Salida: 0 concurso configurado; 1 no configurado por las comprobaciones\n"
+           "de la ventana (sin estación base, sin distrito o sin referencia,\n"
+           "referencia o distrito demasiado largos); 2 error de la base de datos: se\n"
+           "deshace todo lo que la configuración hubiera escrito, pero las\n"
+           "actualizaciones del diseño de la base hechas al arrancar se quedan;\n"
+           "3 el concurso ya estaba configurado y falta --replace; 64 uso incorrecto.\n"),
        opcionesConfigure,
        leeConfigure},
       {QStringLiteral("create-sample"), QStringLiteral("CARPETA"),

@@ -16,6 +16,7 @@ class MensajesConsola : public configuration::Mensajes {
   MensajesConsola(QTextStream& salida, configuration::Respuesta respuestaPreguntas);
 
   configuration::Respuesta muestra(const configuration::Mensaje& mensaje) override;
+  bool respondeSinEsperar() const override { return true; }
 
  private:
   QTextStream& salida_;

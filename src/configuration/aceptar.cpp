@@ -1,8 +1,14 @@
 #include "configuration/formulario.h"
+#include "database/actualizaciones.h"
+#include "database/catalogo_tablas.h"
 #include "database/engine_error.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace zelandra::configuration {
 
@@ -12,9 +18,12 @@ Mensaje aviso(const QString& texto) {
   return Mensaje{texto, Botones::Aceptar, Icono::Ninguno, Respuesta::Aceptar, {}};
 }
 
-// The number of the new contest: the last one given out plus one. An empty table
-// or an empty field would otherwise surface as an obscure conversion failure.
-QString siguienteNumero(database::Recordset& control) {
+// The number of the new contest: one more than the last one given out, or than
+// the highest number in use when UltimoConcurso lags behind it (a database edited
+// by hand, or left by an interrupted installer): a number another contest has
+// would mix the new contest's lists with that one's. An empty table or an empty
+// field would otherwise surface as an obscure conversion failure.
+QString siguienteNumero(database::Recordset& control, const database::Value& mayorEnUso) {
   if (control.Eof()) {
     throw database::EngineError(
         database::ErrorCode::NoCurrentRow,
@@ -24,15 +33,34 @@ QString siguienteNumero(database::Recordset& control) {
   }
   const database::Value ultimo = control.GetValue(QStringLiteral("UltimoConcurso"));
   std::int64_t numero = 0;
-  if (ultimo.isEmpty() || !ultimo.toWholeNumber(numero) ||
-      numero >= std::numeric_limits<std::int32_t>::max()) {
+  if (ultimo.isEmpty() || !ultimo.toWholeNumber(numero)) {
     throw database::EngineError(
         database::ErrorCode::TypeConversion,
         QStringLiteral("El campo UltimoConcurso de la tabla ControlConcursos no tiene un número de "
                        "concurso válido ('%1'): no se puede numerar el concurso nuevo.")
-            .arg(ultimo.toText()));
+            .arg(database::legible(ultimo.toText())));
+  }
+  const double mayor = mayorEnUso.isNull() ? 0.0 : std::floor(mayorEnUso.toDouble());
+  if (mayor > static_cast<double>(numero)) {
+    numero = mayor < static_cast<double>(std::numeric_limits<std::int32_t>::max())
+                 ? static_cast<std::int64_t>(mayor)
+                 : std::numeric_limits<std::int32_t>::max();
+  }
+  if (numero >= std::numeric_limits<std::int32_t>::max()) {
+    throw database::EngineError(
+        database::ErrorCode::TypeConversion,
+        QStringLiteral("Los números de concurso de la base de datos llegan a %1: no queda "
+                       "ninguno libre para el concurso nuevo.")
+            .arg(numero));
   }
   return QString::number(numero + 1);
+}
+
+// Every value of the current row, to tell whether it is still the same row.
+std::vector<database::Value> filaActual(const database::Recordset& filas) {
+  std::vector<database::Value> valores;
+  for (int p = 0; p < filas.FieldCount(); ++p) valores.push_back(filas.GetValue(p));
+  return valores;
 }
 
 // Lets go of the click's recordsets when the click ends. Declared after the
@@ -70,16 +98,17 @@ ResultadoAceptar Formulario::Aceptar_Click() {
   e_.AceptarDisponible = false;
   e_.CancelarDisponible = false;
 
-  // Every write of the click happens inside `escritura`, begun at the first one
-  // (the first deletion, or the numbering when nothing is replaced); leaving the
-  // click without its commit rolls it back.
+  // The lookup, the deletion of an earlier configuration, the numbering and every
+  // write of the click happen inside `escritura`, one write transaction; leaving
+  // the click without its commit rolls it back. Where nobody waits between the
+  // questions (the command line) it is taken before the lookup, so that of two
+  // runs at once one waits for the other. A window asks without holding it, and
+  // looks again once it holds it.
   std::optional<database::Transaction> escritura;
   const SueltaTablas tablas(e_);
-  const database::Query duplicado{
-      QStringLiteral("Concursos"),
-      {{QStringLiteral("Concurso"), e_.Concurso}, {QStringLiteral("Edicion"), e_.Edicion}}};
-  e_.ConsultaSql = duplicado.text();
-  e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
+  if (mensajes_.respondeSinEsperar()) escritura.emplace(*e_.BaseConcursos);
+  CompruebaConcursos();
+  BuscaDuplicado();
 
   if (!e_.TablaConcursos->Eof()) {
     const Respuesta sustituir = mensajes_.muestra(Mensaje{
@@ -90,23 +119,30 @@ ResultadoAceptar Formulario::Aceptar_Click() {
         Respuesta::Si,
         {}});
     if (sustituir != Respuesta::Si) {
+      escritura.reset();
       Cancelar_Click();  // the window closes and the program ends
       return ResultadoAceptar::NoSustituido;
     }
     e_.datos[Entrada::NumeroOrden] =
         e_.TablaConcursos->GetValue(QStringLiteral("NumeroOrden")).toText();
+    encontrado_ = filaActual(*e_.TablaConcursos);
     bool Borrado = false;
-    BorraConcursoAnterior(Borrado, escritura);
+    if (!BorraConcursoAnterior(Borrado, escritura)) return CambioEntretanto();
     if (!Borrado) {
       e_.AceptarDisponible = true;
       e_.CancelarDisponible = true;
       return ResultadoAceptar::NoConfirmado;
     }
+  } else if (!escritura) {
+    escritura.emplace(*e_.BaseConcursos);
+    BuscaDuplicado();
+    if (!e_.TablaConcursos->Eof()) return CambioEntretanto();
   }
 
-  if (!escritura) escritura.emplace(*e_.BaseConcursos);
   e_.TablaControlConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("ControlConcursos"));
-  e_.datos[Entrada::NumeroOrden] = siguienteNumero(*e_.TablaControlConcursos);
+  e_.datos[Entrada::NumeroOrden] = siguienteNumero(
+      *e_.TablaControlConcursos,
+      e_.BaseConcursos->Maximum(QStringLiteral("Concursos"), QStringLiteral("NumeroOrden")));
   e_.TablaControlConcursos->Edit();
 
   e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("Concursos"));
@@ -140,6 +176,59 @@ ResultadoAceptar Formulario::Aceptar_Click() {
   mensajes_.muestra(aviso(QStringLiteral("El concurso ha sido configurado")));
   e_.CancelarDisponible = true;
   return ResultadoAceptar::Configurado;
+}
+
+void Formulario::BuscaDuplicado() {
+  const database::Query duplicado{
+      QStringLiteral("Concursos"),
+      {{QStringLiteral("Concurso"), e_.Concurso}, {QStringLiteral("Edicion"), e_.Edicion}}};
+  e_.ConsultaSql = duplicado.text();
+  e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
+}
+
+bool Formulario::SigueSiendoElConfirmado(std::optional<database::Transaction>& escritura) {
+  if (escritura) return true;
+  escritura.emplace(*e_.BaseConcursos);
+  BuscaDuplicado();
+  return !e_.TablaConcursos->Eof() && filaActual(*e_.TablaConcursos) == encontrado_;
+}
+
+ResultadoAceptar Formulario::CambioEntretanto() {
+  mensajes_.muestra(Mensaje{
+      QStringLiteral("La base de datos de concursos ha cambiado mientras se esperaba su "
+                     "respuesta: otro programa ha configurado o borrado un concurso. No se ha "
+                     "cambiado nada. Vuelva a pulsar «Aceptar y CONFIGURAR»."),
+      Botones::Aceptar,
+      Icono::Stop,
+      Respuesta::Aceptar,
+      {}});
+  e_.AceptarDisponible = true;
+  e_.CancelarDisponible = true;
+  return ResultadoAceptar::CambioEntretanto;
+}
+
+void Formulario::CompruebaConcursos() {
+  const std::vector<database::FieldDef> campos =
+      e_.BaseConcursos->Fields(QStringLiteral("Concursos"));
+  const QString fichero = e_.BaseConcursos->Name();
+  if (campos.size() < static_cast<std::size_t>(DatosConcurso::Entradas)) {
+    throw database::tooFewFields(QStringLiteral("Concursos"), fichero,
+                                 static_cast<int>(campos.size()), DatosConcurso::Entradas);
+  }
+  std::vector<std::pair<int, QString>> nombradas;
+  for (const EntradaConNombre& entrada : EntradasConNombre) {
+    nombradas.emplace_back(entrada.posicion, QString::fromLatin1(entrada.nombre));
+  }
+  int posicion = database::PosicionConcursos::LiteralFijo;
+  for (const auto& grupo : {database::camposLiterales(), database::camposModosNuevos()}) {
+    for (const database::FieldDef& campo : grupo) nombradas.emplace_back(posicion++, campo.Name);
+  }
+  for (const auto& [p, nombre] : nombradas) {
+    const QString& hallado = campos[static_cast<std::size_t>(p)].Name;
+    if (hallado.compare(nombre, Qt::CaseInsensitive) != 0) {
+      throw database::unexpectedField(QStringLiteral("Concursos"), fichero, p, nombre, hallado);
+    }
+  }
 }
 
 database::Value Formulario::numeroOrden() const {

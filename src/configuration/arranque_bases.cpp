@@ -14,16 +14,26 @@ void Formulario::LocalizaFicheros() {
   e_.FicheroLibro = ficheros.FicheroLibro;
 }
 
+// The upgrades of the contest database share one connection and one step
+// (actualizaciones.h), opened at the first of them and finished by Form_Load.
+database::ActualizacionConcursos& Formulario::actualizacion() {
+  if (!actualizacion_) {
+    actualizacion_ =
+        std::make_unique<database::ActualizacionConcursos>(motor_, e_.FicheroConcursos);
+  }
+  return *actualizacion_;
+}
+
 void Formulario::ActualizaEspecialesBanda() {
-  database::ActualizaEspecialesBanda(motor_, e_.FicheroConcursos);
+  database::ActualizaEspecialesBanda(actualizacion());
 }
 
 void Formulario::ActualizaEspecialesPuntosRef() {
-  database::ActualizaEspecialesPuntosRef(motor_, e_.FicheroConcursos);
+  database::ActualizaEspecialesPuntosRef(actualizacion());
 }
 
 void Formulario::ActualizaConcursosLiterales() {
-  database::ActualizaConcursosLiterales(motor_, e_.FicheroConcursos);
+  database::ActualizaConcursosLiterales(actualizacion());
 }
 
 bool Formulario::CompruebaModosUsuario() {
@@ -31,7 +41,7 @@ bool Formulario::CompruebaModosUsuario() {
 }
 
 void Formulario::ActualizaConcursosModos() {
-  database::ActualizaConcursosModos(motor_, e_.FicheroConcursos);
+  database::ActualizaConcursosModos(actualizacion());
 }
 
 // The six user-mode entries exist only in the newer layout; without it they stay

@@ -2,19 +2,23 @@
 
 namespace zelandra::configuration {
 
-void Formulario::BorraConcursoAnterior(bool& Borrado,
+bool Formulario::BorraConcursoAnterior(bool& Borrado,
                                        std::optional<database::Transaction>& escritura) {
   const Respuesta confirmacion = mensajes_.muestra(
       Mensaje{QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO"), Botones::SiNo,
               Icono::Stop, Respuesta::No, QStringLiteral("VERIFICAR BORRADO DE QSO")});
   if (confirmacion != Respuesta::Si) {
     Borrado = false;
-    return;
+    return true;
   }
 
-  // From the first deletion on, the configuration stands or falls as a whole:
-  // the earlier one must survive a run that cannot complete the new one.
-  if (!escritura) escritura.emplace(*e_.BaseConcursos);
+  // From the first deletion on, the configuration stands or falls as a whole: the
+  // earlier one must survive a run that cannot complete the new one. The row goes
+  // by the address read inside the transaction, never by one read before it.
+  if (!SigueSiendoElConfirmado(escritura)) {
+    Borrado = false;
+    return false;
+  }
   e_.TablaConcursos->Delete();
   BorraListaProv();
   BorraListaDistritos();
@@ -25,6 +29,7 @@ void Formulario::BorraConcursoAnterior(bool& Borrado,
   BorraResumenCabrillo();
   BorraConfiguracionCw();
   Borrado = true;
+  return true;
 }
 
 void Formulario::BorraListaProv() {

@@ -44,4 +44,29 @@ inline constexpr int DistritoSalida = 52;
 inline constexpr int TipoParticipante = 79;
 }  // namespace Entrada
 
+// The entries above with the name of the Concursos field that their position
+// holds: the row is written by position, and these names tell whether the table
+// is laid out as the system writes it.
+struct EntradaConNombre {
+  int posicion;
+  const char* nombre;
+};
+inline constexpr EntradaConNombre EntradasConNombre[] = {
+    {Entrada::NumeroOrden, "NumeroOrden"},
+    {Entrada::Concurso, "Concurso"},
+    {Entrada::Edicion, "Edicion"},
+    {Entrada::ModoConcurso, "ModoConcurso"},
+    {Entrada::FechaInicio, "FechaInicio"},
+    {Entrada::HoraInicio, "HoraInicio"},
+    {Entrada::FechaFin, "FechaFin"},
+    {Entrada::HoraFin, "HoraFin"},
+    {Entrada::MiReferencia, "MiReferencia"},
+    {Entrada::LocatorConcurso, "LocatorConcurso"},
+    {Entrada::CategoriaConcurso, "CategoriaConcurso"},
+    {Entrada::UbicacionFija, "UbicacionFija"},
+    {Entrada::UbicacionTransportable, "UbicacionTransportable"},
+    {Entrada::DistritoSalida, "DistritoSalida"},
+    {Entrada::TipoParticipante, "TipoParticipante"},
+};
+
 }  // namespace zelandra::configuration

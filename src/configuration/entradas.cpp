@@ -1,5 +1,10 @@
 #include "configuration/formulario.h"
 #include "configuration/participantes.h"
+#include "database/catalogo_tablas.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace zelandra::configuration {
 
@@ -103,15 +108,34 @@ QChar Formulario::KeyPress(QChar tecla) {
   return tecla.toUpper();
 }
 
+int longitudDistritoSalida() {
+  return database::camposConcursos(database::DisenoConcursos::Actual)
+      .at(static_cast<std::size_t>(Entrada::DistritoSalida))
+      .Size;
+}
+
+int caracteres(const QString& texto) {
+  QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto);
+  int n = 0;
+  while (limites.toNextBoundary() > 0) ++n;
+  return n;
+}
+
+// A key is a character as the user sees it: a letter with its accents, whatever
+// number of code units it takes.
 void Formulario::Teclea(Caja destino, const QString& teclas) {
   QString& texto = caja(destino);
   const int maximo = longitudMaxima(destino);
-  for (const QChar tecla : teclas) {
-    const QChar c = KeyPress(tecla);
-    if (c == Retroceso) {
-      texto.chop(1);
-    } else if (maximo == 0 || texto.size() < maximo) {
-      texto.append(c);
+  QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, teclas);
+  for (qsizetype desde = 0, hasta = 0; (hasta = limites.toNextBoundary()) > 0; desde = hasta) {
+    QString tecla = teclas.mid(desde, hasta - desde);
+    for (QChar& c : tecla) c = KeyPress(c);
+    if (tecla == QString(Retroceso)) {
+      QTextBoundaryFinder ultimo(QTextBoundaryFinder::Grapheme, texto);
+      ultimo.toEnd();
+      texto.truncate(std::max<qsizetype>(ultimo.toPreviousBoundary(), 0));
+    } else if (maximo == 0 || caracteres(texto) < maximo) {
+      texto.append(tecla);
     }
   }
 }

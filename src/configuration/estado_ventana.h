@@ -22,8 +22,17 @@ enum class Control { Ninguno, EstacionFija, Distrito, Referencia };
 // The text boxes that upper-case what is typed.
 enum class Caja { Distrito, Referencia, Locator, Categoria };
 
-// Maximum lengths of the boxes that have one (0: no limit).
+// Maximum lengths of the boxes that have one (0: no limit), in characters as the
+// user sees them (caracteres).
 int longitudMaxima(Caja caja);
+
+// How many characters `texto` has as the user sees them: a letter and the accents
+// that combine with it count as one.
+int caracteres(const QString& texto);
+
+// The declared size of the field DistritoSalida (position 52 of Concursos) as
+// Tesmora makes it: the longest district a configuration can store.
+int longitudDistritoSalida();
 
 // The state of the window ZELANDRA: every control the logic reads or writes and
 // every window variable, alive from the load until the window closes. A plain

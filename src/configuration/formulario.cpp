@@ -18,6 +18,20 @@ void cierra(EstadoVentana& e) {
   e.cerrada = true;
 }
 
+// Lets go of the upgrades' connection however the start-up leaves their step;
+// what termina() did not commit is rolled back.
+class FinActualizacion {
+ public:
+  explicit FinActualizacion(std::unique_ptr<database::ActualizacionConcursos>& actualizacion)
+      : actualizacion_(actualizacion) {}
+  ~FinActualizacion() { actualizacion_.reset(); }
+  FinActualizacion(const FinActualizacion&) = delete;
+  FinActualizacion& operator=(const FinActualizacion&) = delete;
+
+ private:
+  std::unique_ptr<database::ActualizacionConcursos>& actualizacion_;
+};
+
 }  // namespace
 
 Formulario::Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
@@ -25,17 +39,21 @@ Formulario::Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
     : motor_(motor), mensajes_(mensajes), hoy_(hoy), localizados_(std::move(ficheros)) {}
 
 // Placing the window on the screen is the view's job; the rest of the start-up
-// runs here, in this order. The upgrades run before AbreBaseConcursos because each
-// opens and closes the contest database on its own.
+// runs here, in this order. The upgrades run before AbreBaseConcursos, on a
+// connection of their own, as one step: all of them or none.
 bool Formulario::Form_Load() {
   LocalizaFicheros();
-  ActualizaEspecialesBanda();
-  ActualizaEspecialesPuntosRef();
-  ActualizaConcursosLiterales();
-  CreaCategorias();
-  if (CompruebaModosUsuario()) {
-    ActualizaConcursosModos();
-    IniciaModosNuevos();
+  {
+    const FinActualizacion fin(actualizacion_);
+    ActualizaEspecialesBanda();
+    ActualizaEspecialesPuntosRef();
+    ActualizaConcursosLiterales();
+    CreaCategorias();
+    if (CompruebaModosUsuario()) {
+      ActualizaConcursosModos();
+      IniciaModosNuevos();
+    }
+    actualizacion().termina();
   }
   AbreBaseConcursos();
   if (!ObtieneLocatoryDME(e_.LocatorEstacion, e_.DmeEstacion, e_.ProvinciaEstacion,

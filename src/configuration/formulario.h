@@ -2,6 +2,7 @@
 
 #include "configuration/estado_ventana.h"
 #include "configuration/mensajes.h"
+#include "database/actualizaciones.h"
 #include "database/engine.h"
 #include "database/localiza_ficheros.h"
 
@@ -9,7 +10,9 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The window ZELANDRA without its screen: where each part of it lives.
 //
@@ -30,11 +33,13 @@ namespace zelandra::configuration {
 
 // How a click on "Aceptar y CONFIGURAR" ended, when it ended without an engine error.
 enum class ResultadoAceptar {
-  Configurado,      // "El concurso ha sido configurado"; only Cancelar available
-  FaltaDistrito,    // message shown, focus on Distrito, nothing changed
-  FaltaReferencia,  // message shown, focus on Referencia, nothing changed
-  NoSustituido,     // No to the first question: the window closed, nothing changed
-  NoConfirmado,     // Yes then No: the window waits again, nothing changed
+  Configurado,       // "El concurso ha sido configurado"; only Cancelar available
+  FaltaDistrito,     // message shown, focus on Distrito, nothing changed
+  FaltaReferencia,   // message shown, focus on Referencia, nothing changed
+  NoSustituido,      // No to the first question: the window closed, nothing changed
+  NoConfirmado,      // Yes then No: the window waits again, nothing changed
+  CambioEntretanto,  // the database changed while the questions waited: told, nothing
+                     // changed, the window waits again
 };
 
 // The form ZELANDRA: the window's state and every operation of it, without a
@@ -105,8 +110,10 @@ class Formulario {
 
   // Operations of the accept flow. BorraConcursoAnterior asks for confirmation
   // and, on Yes, deletes the earlier configuration inside the click's write
-  // transaction `escritura`, begun there when it is not open yet.
-  void BorraConcursoAnterior(bool& Borrado, std::optional<database::Transaction>& escritura);
+  // transaction `escritura`, begun there when it is not open yet; it answers false,
+  // Borrado false and nothing deleted, when the earlier configuration is no longer
+  // the one the user confirmed (SigueSiendoElConfirmado).
+  bool BorraConcursoAnterior(bool& Borrado, std::optional<database::Transaction>& escritura);
   void BorraListaProv();
   void BorraListaDistritos();
   void BorraListaPaises();
@@ -136,6 +143,31 @@ class Formulario {
   QString& caja(Caja caja);
   void BorraLista(const QString& tabla);
 
+  // The start-up's upgrades of the contest database, as one step: opened by the
+  // first of them, finished or rolled back by Form_Load.
+  database::ActualizacionConcursos& actualizacion();
+
+  // Opens into TablaConcursos the Concursos rows of the same name and edition as
+  // the window's, compared exactly; the query's text goes to ConsultaSql.
+  void BuscaDuplicado();
+
+  // Whether the earlier configuration the user confirmed, as the lookup found it
+  // (encontrado_), is still there once `escritura` holds the write lock: when it
+  // was found without the lock, the lock is taken and the lookup run again, and the
+  // first row must be the same, value for value.
+  bool SigueSiendoElConfirmado(std::optional<database::Transaction>& escritura);
+
+  // Tells the user that the contest database changed while a question waited;
+  // the window waits again.
+  ResultadoAceptar CambioEntretanto();
+
+  // Before the first write of a click: Concursos has at least 132 fields, and each
+  // position the system names (EntradasConNombre, and the fields the layout
+  // upgrades manage at 124 to 131) holds that name, case ignored. Positions the
+  // system does not name are not compared: their names are Tesmora's. Throws
+  // tooFewFields or unexpectedField, naming the position and both names.
+  void CompruebaConcursos();
+
   // DatosConcurso entry 0 as the number that NumeroOrden is compared with; an
   // entry that is not a whole number is an engine error (typeConversion).
   database::Value numeroOrden() const;
@@ -158,6 +190,8 @@ class Formulario {
   Mensajes& mensajes_;
   QDate hoy_;
   std::optional<database::Ficheros> localizados_;
+  std::unique_ptr<database::ActualizacionConcursos> actualizacion_;
+  std::vector<database::Value> encontrado_;  // the earlier configuration's row, as found
   EstadoVentana e_;
 };
 

@@ -20,33 +20,42 @@ bool tiene(const std::vector<FieldDef>& campos, const QString& nombre) {
                      [&](const FieldDef& campo) { return campo.Name == nombre; });
 }
 
-// Brings `grupo` into `tabla`. The first field of the group is its marker: while it
-// is absent the table still has the older layout, and `retirados` go first. Once it
-// is present only the missing rest of the group is appended, so that an upgrade
-// stopped half-way is completed without touching anything else.
-void actualizaGrupo(Engine& motor, const QString& fichero, const QString& tabla,
-                    const std::vector<FieldDef>& grupo, const QStringList& retirados = {}) {
-  std::unique_ptr<Database> base = motor.OpenDatabase(fichero);
-  const std::vector<FieldDef> campos = base->Fields(tabla);
-
+// What bringing `grupo` into a table of fields `campos` takes. The first field of
+// the group is its marker: while it is absent the table still has the older
+// layout, and `retirados` go first. Once it is present only the missing rest of
+// the group is appended, so that an upgrade stopped half-way is completed without
+// touching anything else.
+struct Cambios {
   QStringList borrar;
+  std::vector<FieldDef> anadir;
+
+  bool ninguno() const { return borrar.isEmpty() && anadir.empty(); }
+};
+
+Cambios cambios(const std::vector<FieldDef>& campos, const std::vector<FieldDef>& grupo,
+                const QStringList& retirados) {
+  Cambios c;
   if (!tiene(campos, grupo.front().Name)) {
     for (const QString& nombre : retirados) {
-      if (tiene(campos, nombre)) borrar.append(nombre);
+      if (tiene(campos, nombre)) c.borrar.append(nombre);
     }
   }
-  std::vector<FieldDef> anadir;
   for (const FieldDef& campo : grupo) {
-    if (!tiene(campos, campo.Name)) anadir.push_back(campo);
+    if (!tiene(campos, campo.Name)) c.anadir.push_back(campo);
   }
+  return c;
+}
 
-  if (!borrar.isEmpty() || !anadir.empty()) {
-    Transaction transaccion(*base);
-    for (const QString& nombre : borrar) base->DeleteField(tabla, nombre);
-    for (const FieldDef& campo : anadir) base->AppendField(tabla, campo);
-    transaccion.commit();
-  }
-  base->Close();
+void actualizaGrupo(ActualizacionConcursos& concursos, const QString& tabla,
+                    const std::vector<FieldDef>& grupo, const QStringList& retirados = {}) {
+  Database& base = concursos.base();
+  if (cambios(base.Fields(tabla), grupo, retirados).ninguno()) return;
+  concursos.antesDeCambiar();
+  // Read again once the change has begun: another program may have brought the
+  // table up to date meanwhile.
+  const Cambios c = cambios(base.Fields(tabla), grupo, retirados);
+  for (const QString& nombre : c.borrar) base.DeleteField(tabla, nombre);
+  for (const FieldDef& campo : c.anadir) base.AppendField(tabla, campo);
 }
 
 }  // namespace
@@ -73,16 +82,31 @@ QStringList camposModosAntiguos() {
   return nombres;
 }
 
-void ActualizaEspecialesBanda(Engine& motor, const QString& FicheroConcursos) {
-  actualizaGrupo(motor, FicheroConcursos, ListaEspeciales, {camposEspecialesNuevos().at(0)});
+ActualizacionConcursos::ActualizacionConcursos(Engine& motor, const QString& FicheroConcursos)
+    : base_(motor.OpenDatabase(FicheroConcursos)) {}
+
+ActualizacionConcursos::~ActualizacionConcursos() = default;
+
+void ActualizacionConcursos::antesDeCambiar() {
+  if (!transaccion_ && base_->LayoutInTransaction()) transaccion_.emplace(*base_);
 }
 
-void ActualizaEspecialesPuntosRef(Engine& motor, const QString& FicheroConcursos) {
-  actualizaGrupo(motor, FicheroConcursos, ListaEspeciales, {camposEspecialesNuevos().at(1)});
+void ActualizacionConcursos::termina() {
+  if (transaccion_) transaccion_->commit();
+  transaccion_.reset();
+  base_->Close();
 }
 
-void ActualizaConcursosLiterales(Engine& motor, const QString& FicheroConcursos) {
-  actualizaGrupo(motor, FicheroConcursos, Concursos, camposLiterales());
+void ActualizaEspecialesBanda(ActualizacionConcursos& concursos) {
+  actualizaGrupo(concursos, ListaEspeciales, {camposEspecialesNuevos().at(0)});
+}
+
+void ActualizaEspecialesPuntosRef(ActualizacionConcursos& concursos) {
+  actualizaGrupo(concursos, ListaEspeciales, {camposEspecialesNuevos().at(1)});
+}
+
+void ActualizaConcursosLiterales(ActualizacionConcursos& concursos) {
+  actualizaGrupo(concursos, Concursos, camposLiterales());
 }
 
 bool CompruebaModosUsuario(Engine& motor, const QString& FicheroLibro) {
@@ -92,8 +116,8 @@ bool CompruebaModosUsuario(Engine& motor, const QString& FicheroLibro) {
   return presente;
 }
 
-void ActualizaConcursosModos(Engine& motor, const QString& FicheroConcursos) {
-  actualizaGrupo(motor, FicheroConcursos, Concursos, camposModosNuevos(), camposModosAntiguos());
+void ActualizaConcursosModos(ActualizacionConcursos& concursos) {
+  actualizaGrupo(concursos, Concursos, camposModosNuevos(), camposModosAntiguos());
 }
 
 }  // namespace zelandra::database

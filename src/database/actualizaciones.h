@@ -5,35 +5,65 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 // The layout upgrades that bring databases made by older versions of the logging
-// program up to date. Each opens and closes its own connection, tests for its
-// marker field by exact name and changes nothing when its group is complete, so
-// running them at every start is harmless. Engine errors pass to the caller.
+// program up to date. Each tests for its marker field by exact name and changes
+// nothing when its group is complete, so running them at every start is harmless.
+// Engine errors pass to the caller.
 //
 // A routine whose marker is present still appends, in order, whichever other fields
-// of its group are missing (an upgrade stopped half-way), and removes nothing. Each
-// routine makes its changes in one transaction, so a failure leaves the table as it
-// was; a routine with nothing to change writes nothing.
+// of its group are missing (an upgrade stopped half-way), and removes nothing.
 
 namespace zelandra::database {
 
+// The upgrades of the contest database at start-up, made as one step: one
+// connection, and, where the engine can change a layout inside a transaction, one
+// transaction, begun at the first change and committed by termina(); a failure,
+// or a kill, before that leaves the layout as it was. A start-up with nothing to
+// change writes nothing and takes no lock. Where the engine cannot (Access: Jet
+// locks a changed table until the transaction ends), each change is made on its
+// own, as Jet accepts them; what was done stays done, and the next start
+// completes the rest. Destroyed without termina(), it rolls back what it can.
+class ActualizacionConcursos {
+ public:
+  ActualizacionConcursos(Engine& motor, const QString& FicheroConcursos);
+  ~ActualizacionConcursos();
+  ActualizacionConcursos(const ActualizacionConcursos&) = delete;
+  ActualizacionConcursos& operator=(const ActualizacionConcursos&) = delete;
+
+  Database& base() { return *base_; }
+
+  // Called before each change: begins the transaction at the first one, where the
+  // engine allows it.
+  void antesDeCambiar();
+
+  // Commits what was changed and closes the database.
+  void termina();
+
+ private:
+  std::unique_ptr<Database> base_;
+  std::optional<Transaction> transaccion_;
+};
+
 // ListaEspeciales gets Banda (text 6, empty allowed) as its last field.
-void ActualizaEspecialesBanda(Engine& motor, const QString& FicheroConcursos);
+void ActualizaEspecialesBanda(ActualizacionConcursos& concursos);
 
 // ListaEspeciales gets PuntosRef (text 6, empty allowed) as its last field.
-void ActualizaEspecialesPuntosRef(Engine& motor, const QString& FicheroConcursos);
+void ActualizaEspecialesPuntosRef(ActualizacionConcursos& concursos);
 
 // Concursos gets LiteralFijo and LiteralVariable (Yes/No), in that order.
-void ActualizaConcursosLiterales(Engine& motor, const QString& FicheroConcursos);
+void ActualizaConcursosLiterales(ActualizacionConcursos& concursos);
 
-// True when the log book's table Banda has the field ModoUsuario5.
+// True when the log book's table Banda has the field ModoUsuario5. Opens and
+// closes the log book, which it only reads.
 bool CompruebaModosUsuario(Engine& motor, const QString& FicheroLibro);
 
 // Concursos loses ModoUser6..ModoUser10 and gets ModoNuevoUser5..ModoNuevoUser10
 // (text 2, empty allowed), in that order.
-void ActualizaConcursosModos(Engine& motor, const QString& FicheroConcursos);
+void ActualizaConcursosModos(ActualizacionConcursos& concursos);
 
 // The fields the upgrades append, as they create them, in the order appended; the
 // first of each group is its marker.

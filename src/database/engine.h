@@ -141,6 +141,12 @@ class Database {
   // Deletes every row the query selects; returns how many.
   virtual long DeleteRows(const Query& query) = 0;
 
+  // The largest value of the number field `field` among the rows of `table`, as the
+  // field's kind; Null when the table has no rows or the field holds only Nulls.
+  // tableNotFound, fieldNotFound when they are missing. Reads no row into memory
+  // but the answer.
+  virtual Value Maximum(const QString& table, const QString& field) = 0;
+
   // The table definitions: names of the tables, and a table's fields in table order.
   virtual QStringList TableNames() = 0;
   virtual std::vector<FieldDef> Fields(const QString& table) = 0;
@@ -154,6 +160,11 @@ class Database {
   // Creates an empty table (tableExists when the name is taken). Used to build
   // databases in the logging program's layout for samples and tests.
   virtual void CreateTable(const QString& table, const std::vector<FieldDef>& fields) = 0;
+
+  // Whether AppendField and DeleteField may run inside a transaction and be undone
+  // by its Rollback. False where the engine locks a changed table until the
+  // transaction ends (Jet): layout changes are then made each on its own.
+  virtual bool LayoutInTransaction() const = 0;
 
   // Transactions, not nested. Rollback undoes every change since BeginTrans,
   // layout changes included where the engine can; an engine that cannot undo a

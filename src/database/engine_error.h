@@ -43,6 +43,11 @@ class EngineError : public std::runtime_error {
   QString text_;
 };
 
+// `text` as a message shows it: control characters (a line break, the escape that
+// would take over a terminal) written as \n, \r, \t or \u{1b}; everything else
+// as it is. Every name and value an error or a message quotes goes through it.
+QString legible(const QString& text);
+
 // The errors every engine raises, worded once so that all engines speak alike.
 EngineError fileNotFound(const QString& file);
 EngineError notADatabase(const QString& file, const QString& why);
@@ -66,5 +71,14 @@ EngineError engineFailure(const QString& file, const QString& why);
 EngineError nameWithFolder(const QString& fileName);
 // The registry names a book whose name cannot be a file name in the working folder.
 EngineError invalidBookName(const QString& book);
+// The book registry exists but cannot be read: the start-up stops rather than
+// guess which databases are the user's. `cause` is the engine's own error.
+EngineError unreadableRegistry(const QString& registry, const EngineError& cause);
+// `table` of `file` is not laid out as the system writes it: `position` should
+// hold `expected` and holds `found`.
+EngineError unexpectedField(const QString& table, const QString& file, int position,
+                            const QString& expected, const QString& found);
+// `table` of `file` has `count` fields and the system writes `needed`.
+EngineError tooFewFields(const QString& table, const QString& file, int count, int needed);
 
 }  // namespace zelandra::database

@@ -7,19 +7,30 @@ namespace zelandra::database {
 namespace {
 
 // The name of the current book as the registry holds it; empty when the registry
-// cannot be read, has no row, or names no book.
+// answers that there is none: no registry file, no table or field "LibroActual",
+// no row, an empty or Null name. A registry that exists and cannot be read is
+// another matter: guessing the default databases then could write the contest
+// into a book the user is not using.
 QString libroActual(Engine& motor) {
+  std::unique_ptr<Database> registro;
   try {
-    std::unique_ptr<Database> registro = motor.OpenDatabase(LibrosGuardia);
+    registro = motor.OpenDatabase(LibrosGuardia);
+  } catch (const EngineError& error) {
+    if (error.code() == ErrorCode::FileNotFound) return {};
+    throw unreadableRegistry(LibrosGuardia, error);
+  }
+  try {
     std::unique_ptr<Recordset> tabla = registro->OpenRecordset(QStringLiteral("LibroActual"));
     QString libro;
     if (!tabla->Eof()) libro = tabla->GetValue(QStringLiteral("LibroActual")).toText();
     tabla->Close();
     registro->Close();
     return libro;
-  } catch (const EngineError&) {
-    // A missing or unreadable registry only means that no book was chosen.
-    return {};
+  } catch (const EngineError& error) {
+    if (error.code() == ErrorCode::TableNotFound || error.code() == ErrorCode::FieldNotFound) {
+      return {};
+    }
+    throw unreadableRegistry(LibrosGuardia, error);
   }
 }
 

@@ -23,13 +23,17 @@ struct Ficheros {
 struct BasesDeTrabajo {
   std::unique_ptr<Engine> motor;
   Ficheros ficheros;
+  QString carpeta;  // the working folder, as an absolute path; empty: none on disk
 };
 
 // Finds the file names of the contest and log-book databases from the book that
 // the registry "LibrosGuardia" (table and field "LibroActual", first row) names:
 // "ConcursosDe" + book + ".Mdb" and "LibroDe" + book + ".Mdb", the book's name as
-// stored. Any engine error while reading the registry, a missing row and an empty
-// or Null name give the defaults "Concurso.Mdb" and "RadioLog.Mdb", silently.
+// stored. Where the registry says no book is chosen (there is no registry file,
+// it has no table or field "LibroActual", no row, an empty or Null name) the
+// names are the defaults "Concurso.Mdb" and "RadioLog.Mdb", silently. A registry
+// that exists but cannot be opened or read (locked, damaged, not a database, not
+// a regular file) throws unreadableRegistry, before any other database is opened.
 // Throws invalidBookName when the name could lead outside the working folder
 // (see nombreLibroSeguro): such a name is never used as a path.
 Ficheros LocalizaFicheros(Engine& motor);

@@ -419,6 +419,20 @@ class MemoryDatabase final : public Database {
         table.rows, [&matcher](const StoredRow& row) { return matcher.matches(row); }));
   }
 
+  Value Maximum(const QString& table, const QString& field) override {
+    connection_->checkOpen();
+    const StoredTable& stored = connection_->table(table);
+    const std::size_t index = static_cast<std::size_t>(requireField(stored, field));
+    Value largest;
+    for (const StoredRow& row : stored.rows) {
+      const Value& value = row.values[index];
+      if (!value.isNull() && (largest.isNull() || value.toDouble() > largest.toDouble())) {
+        largest = value;
+      }
+    }
+    return largest;
+  }
+
   QStringList TableNames() override {
     connection_->checkOpen();
     QStringList names;
@@ -484,6 +498,7 @@ class MemoryDatabase final : public Database {
   }
 
   bool InTransaction() const override { return connection_->snapshot.has_value(); }
+  bool LayoutInTransaction() const override { return true; }
 
   void Close() override {
     if (!connection_->open) return;

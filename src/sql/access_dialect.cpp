@@ -95,6 +95,12 @@ class AccessDialect final : public SqlDialect {
 
   QString zeroLengthCheck(const QString&) const override { return {}; }
 
+  // Jet's = compares text regardless of case: "Zelandra" would equal "ZELANDRA".
+  // StrComp in binary mode (0) compares every character exactly.
+  QString textEquals(const QString& column) const override {
+    return QStringLiteral("StrComp(%1, ?, 0) = 0").arg(column);
+  }
+
   QString booleanLiteral(bool yes) const override {
     return yes ? QStringLiteral("True") : QStringLiteral("False");
   }
@@ -123,6 +129,10 @@ class AccessDialect final : public SqlDialect {
   }
 
   QString beginTransaction() const override { return {}; }
+
+  // Jet locks a table changed inside a transaction until the transaction ends, so
+  // that a later statement of the same transaction that needs it can fail.
+  bool layoutInTransaction() const override { return false; }
 
   bool transactionsThroughDriver() const override { return true; }
 

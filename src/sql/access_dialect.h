@@ -22,7 +22,9 @@ namespace zelandra::database {
 // Double). Every text field reads AllowZeroLength true.
 //
 // Transactions go through the driver (transactionsThroughDriver); a driver
-// without them makes BeginTrans fail. The first row of a SELECT is SELECT TOP 1.
+// without them makes BeginTrans fail. Layout changes are made each on its own,
+// outside a transaction (layoutInTransaction): Jet locks a table changed inside
+// one until it ends. The first row of a SELECT is SELECT TOP 1.
 //
 // Rows: Jet has no row number that outlives a statement. A row is addressed by
 // the table's primary key (the driver's SQLPrimaryKeys, or its best unique index),

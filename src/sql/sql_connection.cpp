@@ -1,5 +1,7 @@
 #include "sql/sql_connection.h"
 
+#include "sql/sql_where.h"
+
 #include <QSqlError>
 
 #include <utility>
@@ -24,7 +26,16 @@ EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const 
     case SqlFailure::Other:
       break;
   }
-  return engineFailure(file, QStringLiteral("%1 (%2)").arg(doing, error.databaseText()));
+  // The driver's own words may be empty, or English: the message is the system's,
+  // and quotes them only as a clue.
+  QString why = doing;
+  const QString driverText = error.databaseText().trimmed();
+  if (!driverText.isEmpty()) {
+    why += QStringLiteral(". El controlador dice: «%1»").arg(legible(driverText));
+  }
+  return engineFailure(file, why + QStringLiteral(". Compruebe que el archivo no está dañado ni "
+                                                  "abierto en otro programa, y vuelva a "
+                                                  "intentarlo."));
 }
 
 SqlConnection::SqlConnection(std::shared_ptr<const SqlDialect> dialect, QSqlDatabase database,
@@ -46,7 +57,8 @@ bool SqlConnection::tryRun(QSqlQuery& query, const QString& sql, const QVariantL
   query = QSqlQuery(database_);
   query.setForwardOnly(true);
   if (!query.prepare(sql)) return false;
-  for (const QVariant& parameter : parameters) query.addBindValue(parameter);
+  // Every value goes through bindable(): no statement binds a 64-bit integer.
+  for (const QVariant& parameter : parameters) query.addBindValue(bindable(parameter));
   return query.exec();
 }
 

@@ -49,6 +49,24 @@ class SqlDatabase final : public Database {
     return deleted.numRowsAffected();
   }
 
+  Value Maximum(const QString& table, const QString& field) override {
+    connection_->checkOpen();
+    const StoredLayout stored = layout(table);
+    const int index = findField(stored.fields, field);
+    if (index < 0) throw fieldNotFound(field, stored.table);
+    const FieldDef& column = stored.fields[static_cast<std::size_t>(index)];
+    const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(stored.table);
+    QSqlQuery query =
+        connection_->run(QStringLiteral("SELECT MAX(%1) FROM %2")
+                             .arg(dialect().quote(column.Name), dialect().quote(stored.table)),
+                         {}, doing);
+    if (!query.next()) {
+      if (query.lastError().isValid()) throw connection_->failure(query.lastError(), doing);
+      return {};
+    }
+    return fromSqlValue(column, query.value(0));
+  }
+
   QStringList TableNames() override {
     connection_->checkOpen();
     return dialect().tableNames(*connection_);
@@ -182,6 +200,7 @@ class SqlDatabase final : public Database {
   }
 
   bool InTransaction() const override { return inTransaction_; }
+  bool LayoutInTransaction() const override { return dialect().layoutInTransaction(); }
 
   void Close() override {
     if (!connection_->isOpen()) return;

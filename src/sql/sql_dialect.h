@@ -62,6 +62,13 @@ class SqlDialect {
   // or memo field refuses "".
   virtual QString columnDefinition(const FieldDef& field, const QString& table) const;
 
+  // The condition that `column`, a text, equals the value bound to its '?', every
+  // character compared exactly, case included: "column = ?" where the engine
+  // compares text so.
+  virtual QString textEquals(const QString& column) const {
+    return column + QStringLiteral(" = ?");
+  }
+
   // The column constraint that refuses "" in the named field.
   virtual QString zeroLengthCheck(const QString& field) const = 0;
 
@@ -94,6 +101,9 @@ class SqlDialect {
 
   // A complete SELECT (ORDER BY included) cut to its first row.
   virtual QString firstRowOnly(const QString& select) const = 0;
+
+  // Whether layout changes may run inside a transaction (Database::LayoutInTransaction).
+  virtual bool layoutInTransaction() const { return true; }
 
   // The statement that begins a transaction.
   virtual QString beginTransaction() const = 0;

@@ -191,10 +191,12 @@ class SqlRecordset final : public Recordset {
     if (!dialect.rowNumber().isEmpty()) {
       scope.key.append(dialect.rowNumber());
       scope.keyFields.push_back(-1);
+      scope.keyTypes.push_back(FieldType::Integer32);
     }
     for (const int position : addressing.fields) {
       scope.key.append(columns[position]);
       scope.keyFields.push_back(position);
+      scope.keyTypes.push_back(stored[static_cast<std::size_t>(position)].Type);
     }
     scope.keyed = addressing.unique;
     scope.selection = selection(scope);
@@ -220,7 +222,7 @@ class SqlRecordset final : public Recordset {
     QStringList alternatives{QLatin1Char('(') + where_->condition() + QLatin1Char(')')};
     QVariantList parameters = where_->parameters;
     for (const RowKey& added : added_) {
-      const Where one = keyCondition(scope, added);
+      const Where one = keyCondition(connection_->dialect(), scope, added);
       alternatives.append(QLatin1Char('(') + one.condition() + QLatin1Char(')'));
       parameters.append(one.parameters);
     }
@@ -331,7 +333,7 @@ class SqlRecordset final : public Recordset {
     for (const FieldDef& stored : fields()) {
       if (const Value* set = pending_.find(stored.Name)) {
         columns.append(dialect.quote(stored.Name));
-        values.append(toSqlParameter(*set));
+        values.append(toSqlParameter(*set, stored));
       } else {
         convertForField(stored, table_, stored.DefaultValue);
       }
@@ -361,9 +363,10 @@ class SqlRecordset final : public Recordset {
     QStringList assignments;
     QVariantList values;
     for (const auto& [name, value] : pending_.changes()) {
-      if (findField(fields(), name) < 0) continue;  // deleted from the layout meanwhile
+      const int index = findField(fields(), name);
+      if (index < 0) continue;  // deleted from the layout meanwhile
       assignments.append(dialect.quote(name) + QStringLiteral(" = ?"));
-      values.append(toSqlParameter(value));
+      values.append(toSqlParameter(value, field(index)));
     }
     if (assignments.isEmpty()) return;
     const RowScope& rows = scope();

@@ -1,5 +1,6 @@
 #include "sql/sql_rows.h"
 
+#include "database/conversion.h"
 #include "database/engine_error.h"
 
 #include <QSqlError>
@@ -15,11 +16,20 @@ QString reading(const RowScope& scope) {
   return QStringLiteral("no se pudo leer la tabla '%1'").arg(scope.name);
 }
 
-void addEqual(Where& where, const QString& column, const QVariant& value) {
+// The key column `i` equal to `value`, compared as the dialect compares its kind:
+// text exactly, a Yes/No by whether it is zero (Jet stores Yes as -1).
+void addEqual(Where& where, const SqlDialect& dialect, const RowScope& scope, int i,
+              const QVariant& value) {
+  const QString& column = scope.key[i];
+  const FieldType type = scope.keyTypes[static_cast<std::size_t>(i)];
   if (value.isNull()) {
     where.add(column + QStringLiteral(" IS NULL"));
+  } else if (type == FieldType::YesNo) {
+    where.add(column + (value.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")));
+  } else if (isTextType(type)) {
+    where.add(dialect.textEquals(column), {value});
   } else {
-    where.add(column + QStringLiteral(" = ?"), {value});
+    where.add(column + QStringLiteral(" = ?"), {bindable(value)});
   }
 }
 
@@ -28,7 +38,7 @@ void addGreater(Where& where, const QString& column, const QVariant& value) {
   if (value.isNull()) {
     where.add(column + QStringLiteral(" IS NOT NULL"));
   } else {
-    where.add(column + QStringLiteral(" > ?"), {value});
+    where.add(column + QStringLiteral(" > ?"), {bindable(value)});
   }
 }
 
@@ -38,13 +48,14 @@ QString parenthesised(const QStringList& terms, const QString& joiner) {
 }
 
 // The rows after `from` in key order: greater in the first key column, or equal in
-// it and greater in the next, and so on.
-Where afterKey(const RowScope& scope, const RowKey& from) {
+// it and greater in the next, and so on. Only keyed tables are visited so, and
+// their keys compare as the database orders them.
+Where afterKey(const SqlDialect& dialect, const RowScope& scope, const RowKey& from) {
   QStringList alternatives;
   QVariantList parameters;
   for (int i = 0; i < scope.key.size(); ++i) {
     Where one;
-    for (int j = 0; j < i; ++j) addEqual(one, scope.key[j], from.values[j]);
+    for (int j = 0; j < i; ++j) addEqual(one, dialect, scope, j, from.values[j]);
     addGreater(one, scope.key[i], from.values[i]);
     alternatives.append(parenthesised(one.terms, QStringLiteral(" AND ")));
     parameters.append(one.parameters);
@@ -125,10 +136,10 @@ std::optional<FoundRow> rowAt(SqlConnection& connection, const RowScope& scope, 
 
 }  // namespace
 
-Where keyCondition(const RowScope& scope, const RowKey& key) {
+Where keyCondition(const SqlDialect& dialect, const RowScope& scope, const RowKey& key) {
   Where where;
   for (int i = 0; i < scope.key.size() && i < key.values.size(); ++i) {
-    addEqual(where, scope.key[i], key.values[i]);
+    addEqual(where, dialect, scope, i, key.values[i]);
   }
   return where;
 }
@@ -143,7 +154,7 @@ std::optional<FoundRow> rowAfter(SqlConnection& connection, const RowScope& scop
   if (!scope.keyed) return rowAt(connection, scope, fromGone ? from.place : from.place + 1);
   if (from.values.size() != scope.key.size()) return std::nullopt;
   Where where = scope.selection;
-  where.add(afterKey(scope, from));
+  where.add(afterKey(connection.dialect(), scope, from));
   return firstOf(connection, scope, where, Order::Ascending);
 }
 
@@ -163,8 +174,8 @@ std::optional<QVariantList> readRow(SqlConnection& connection, const RowScope& s
     // By its key alone: a row stays the current one after an edit takes it out of
     // the recordset's conditions.
     if (key.values.size() != scope.key.size()) return std::nullopt;
-    std::optional<FoundRow> found =
-        firstOf(connection, scope, keyCondition(scope, key), Order::AsReturned);
+    std::optional<FoundRow> found = firstOf(
+        connection, scope, keyCondition(connection.dialect(), scope, key), Order::AsReturned);
     if (!found) return std::nullopt;
     return std::move(found->values);
   }
@@ -177,14 +188,14 @@ std::optional<QVariantList> readRow(SqlConnection& connection, const RowScope& s
 RowKey storedKey(SqlConnection& connection, const RowScope& scope, const RowKey& key) {
   if (scope.keyed) return key;
   std::optional<FoundRow> found =
-      firstOf(connection, scope, keyCondition(scope, key), Order::AsReturned);
+      firstOf(connection, scope, keyCondition(connection.dialect(), scope, key), Order::AsReturned);
   if (!found) return key;
   found->key.place = key.place;
   return found->key;
 }
 
 Where rowCondition(SqlConnection& connection, const RowScope& scope, const RowKey& key) {
-  Where which = keyCondition(scope, key);
+  Where which = keyCondition(connection.dialect(), scope, key);
   if (scope.keyed) return which;
   QSqlQuery count =
       connection.run(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(scope.table, which.sql()),

@@ -32,6 +32,9 @@ struct RowScope {
   // For each of `key`, the position of the field that holds its value; -1 for an
   // expression that is not a field (the row number), selected on its own.
   std::vector<int> keyFields;
+  // For each of `key`, the kind of value it holds (the row number: Integer32), for
+  // comparing it as the dialect compares that kind.
+  std::vector<FieldType> keyTypes;
   bool keyed = true;  // no two rows share the values of `key`
   Where selection;    // which rows of the table; no terms: all of them
 };
@@ -73,6 +76,6 @@ RowKey storedKey(SqlConnection& connection, const RowScope& scope, const RowKey&
 Where rowCondition(SqlConnection& connection, const RowScope& scope, const RowKey& key);
 
 // The condition that selects the row `key` and nothing else of a keyed table.
-Where keyCondition(const RowScope& scope, const RowKey& key);
+Where keyCondition(const SqlDialect& dialect, const RowScope& scope, const RowKey& key);
 
 }  // namespace zelandra::database

@@ -46,6 +46,40 @@ QVariant toSqlParameter(const Value& value) {
   return {};
 }
 
+QVariant typedNull(FieldType type) {
+  switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+      return QVariant(QMetaType::fromType<QString>());
+    case FieldType::YesNo:
+    case FieldType::Integer16:
+    case FieldType::Integer32:
+      return QVariant(QMetaType::fromType<int>());
+    case FieldType::Double:
+      return QVariant(QMetaType::fromType<double>());
+  }
+  return QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant toSqlParameter(const Value& value, const FieldDef& field) {
+  return value.isNull() ? typedNull(field.Type) : toSqlParameter(value);
+}
+
+QVariant bindable(const QVariant& value) {
+  const int type = value.metaType().id();
+  if (value.isNull() ||
+      (type != QMetaType::LongLong && type != QMetaType::ULongLong && type != QMetaType::Long &&
+       type != QMetaType::ULong && type != QMetaType::UInt)) {
+    return value;
+  }
+  const double number = value.toDouble();
+  if (number >= std::numeric_limits<std::int32_t>::min() &&
+      number <= std::numeric_limits<std::int32_t>::max()) {
+    return QVariant(static_cast<int>(value.toLongLong()));
+  }
+  return QVariant(number);
+}
+
 Value fromSqlValue(const FieldDef& field, const QVariant& stored) {
   if (stored.isNull()) return {};
   const int type = stored.metaType().id();
@@ -95,13 +129,13 @@ Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Qu
     const QString column = dialect.quote(field.Name);
     if (condition.value.isNull()) {
       where.terms.append(column + QStringLiteral(" = ?"));
-      where.parameters.append(QVariant());
+      where.parameters.append(typedNull(field.Type));
       continue;
     }
     switch (field.Type) {
       case FieldType::Text:
       case FieldType::Memo:
-        where.terms.append(column + QStringLiteral(" = ?"));
+        where.terms.append(dialect.textEquals(column));
         where.parameters.append(condition.value.toText());
         break;
       case FieldType::YesNo: {
@@ -119,7 +153,7 @@ Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Qu
         std::int64_t whole = 0;
         QVariant number;
         if (condition.value.toWholeNumber(whole)) {
-          number = static_cast<qlonglong>(whole);
+          number = bindable(QVariant(static_cast<qlonglong>(whole)));
         } else if (condition.value.kind() != Value::Kind::Text) {
           number = condition.value.toDouble();
         } else {

@@ -40,6 +40,19 @@ struct Where {
 // What is bound for a value already of its field's kind. Yes/No is stored 0/1.
 QVariant toSqlParameter(const Value& value);
 
+// The same for a value going into `field`: a Null as a Null of the field's kind
+// (typedNull), which a driver binds with the column's SQL type rather than as
+// binary data.
+QVariant toSqlParameter(const Value& value, const FieldDef& field);
+
+// A Null of the kind `type` holds: a null text, integer or double.
+QVariant typedNull(FieldType type);
+
+// `value`, read from the database or worked out by the backend, as it is bound to
+// a statement: a whole number as a 32-bit integer when it fits, else as a double,
+// never as a 64-bit integer, which the Access driver refuses.
+QVariant bindable(const QVariant& value);
+
 // A stored value as the kind its field holds. A number field keeps what does not
 // fit it as it was stored (a table filled by another program may hold anything).
 Value fromSqlValue(const FieldDef& field, const QVariant& stored);

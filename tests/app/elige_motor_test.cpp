@@ -149,6 +149,18 @@ TEST_F(EligeMotorTest, OdbcConElControladorDeSqliteLeeLaMismaBase) {
                     {database::AccessDriver}));
 }
 
+TEST_F(EligeMotorTest, UnControladorQueNoEstaInstaladoSeRechazaNombrandolo) {
+  creaConcursoSqlite();
+  for (const char* motor : {"odbc", ""}) {
+    SCOPED_TRACE(motor);
+    EXPECT_TRUE(lanza([&] { app::eligeMotor(carpeta_.ruta(), motor, "NoInstalado", sinAccess_); },
+                      ErrorCode::EngineFailure,
+                      {"'NoInstalado' no está instalado", "'SQLite3'", "--odbc-driver"}));
+  }
+  // The driver manager does not tell case apart in a driver's name.
+  EXPECT_TRUE(leeSqlite(*app::eligeMotor(carpeta_.ruta(), "odbc", "sqlite3", sinAccess_).motor));
+}
+
 TEST_F(EligeMotorTest, UnMotorDesconocidoSeRechazaNombrandolo) {
   EXPECT_TRUE(lanza([&] { app::eligeMotor(carpeta_.ruta(), "mysql", "", conAccess_); },
                     ErrorCode::EngineFailure, {"mysql", "sqlite", "odbc"}));

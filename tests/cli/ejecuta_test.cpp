@@ -21,6 +21,9 @@ using testing::BasesPrueba;
 using testing::Motor;
 
 const QString Configurado = QStringLiteral("El concurso ha sido configurado\n");
+// The files named before anything else; the test's databases have no folder.
+const QString Ficheros =
+    QStringLiteral("Base de datos de concursos: Concurso.Mdb\nLibro: RadioLog.Mdb\n");
 
 // One run of the program: its two streams, and the folders it was asked to open.
 class Programa {
@@ -64,12 +67,12 @@ TEST(EjecutaConfigure, ConfiguraYUnaSegundaVezSinReplaceSaleConTres) {
   EXPECT_EQ(programa.ejecuta(
                 {QStringLiteral("configure"), QStringLiteral("--folder"), QStringLiteral("demo")}),
             SalidaConfigurado);
-  EXPECT_EQ(programa.salida, Configurado);
+  EXPECT_EQ(programa.salida, Ficheros + Configurado);
   EXPECT_EQ(programa.errores, QString());
   EXPECT_EQ(programa.carpetas, QStringList{QStringLiteral("demo")});
 
   EXPECT_EQ(programa.ejecuta({QStringLiteral("configure")}), SalidaYaConfigurado);
-  EXPECT_TRUE(programa.salida.startsWith(QStringLiteral(" Ya hay configurado")));
+  EXPECT_TRUE(programa.salida.startsWith(Ficheros + QStringLiteral(" Ya hay configurado")));
 
   EXPECT_EQ(programa.ejecuta({QStringLiteral("configure"), QStringLiteral("--replace")}),
             SalidaConfigurado);
@@ -81,7 +84,7 @@ TEST(EjecutaConfigure, UnErrorAlAbrirLasBasesSaleConDosYSuTexto) {
   Programa programa(vacia);
 
   EXPECT_EQ(programa.ejecuta({QStringLiteral("configure")}), SalidaErrorBase);
-  EXPECT_EQ(programa.salida, QString());
+  EXPECT_EQ(programa.salida, Ficheros);
   EXPECT_TRUE(programa.errores.contains(QStringLiteral("Concurso.Mdb")))
       << programa.errores.toStdString();
 }

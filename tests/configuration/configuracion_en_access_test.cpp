@@ -142,10 +142,12 @@ std::string listado(const GuionSql& guion) {
 // The statement shapes of Access SQL: a bracketed name, a list of them.
 const QString kId = QStringLiteral(R"(\[[^\[\]]+\])");
 const QString kLista = kId + QStringLiteral("(?:, ") + kId + QStringLiteral(")*");
-// Terms of [field] = ?, [field] > ?, [field] IS [NOT] NULL, joined by AND and OR,
-// grouped in parentheses.
-const QString kCondicion = QStringLiteral(R"((?:\(|\)| |AND|OR|IS NOT NULL|IS NULL|= \?|> \?|)") +
-                           kId + QStringLiteral(")+");
+// Terms of [field] = ?, [field] > ?, [field] IS [NOT] NULL, [field] <> 0, [field]
+// = 0, StrComp([field], ?, 0) = 0, joined by AND and OR, grouped in parentheses.
+const QString kCondicion =
+    QStringLiteral(R"((?:\(|\)| |AND|OR|IS NOT NULL|IS NULL|= \?|> \?|<> 0|= 0|)") +
+    QStringLiteral(R"(StrComp\()") + kId + QStringLiteral(R"(, \?, 0\) = 0|)") + kId +
+    QStringLiteral(")+");
 
 struct Forma {
   const char* nombre;
@@ -167,6 +169,7 @@ const std::vector<Forma>& formasAccess() {
                      kCondicion},
       {"DELETE", QStringLiteral("DELETE FROM ") + kId + QStringLiteral(" WHERE ") + kCondicion},
       {"IDENTITY", QStringLiteral("SELECT @@IDENTITY")},
+      {"MAX", QStringLiteral(R"(SELECT MAX\()") + kId + QStringLiteral(R"(\) FROM )") + kId},
       {"BEGIN", QStringLiteral("BEGIN TRANSACTION")},
       {"COMMIT", QStringLiteral("COMMIT")},
       {"ADD COLUMN",
@@ -382,11 +385,16 @@ TEST_F(ConfiguracionEnAccessTest, PrimeraConfiguracionEnUnaTransaccion) {
   compruebaNumeracion();
 }
 
+const QString kBusqueda = QStringLiteral(
+    "FROM [Concursos] WHERE StrComp([Concurso], ?, 0) = 0 AND "
+    "StrComp([Edicion], ?, 0) = 0");
+
 TEST_F(ConfiguracionEnAccessTest, SustituyeLaDelMismoNombreYEdicion) {
+  // Found while the questions wait, and found again, the same, once the
+  // transaction holds the database.
   concursos_->respuestas.insert(
       concursos_->respuestas.begin(),
-      {QStringLiteral("FROM [Concursos] WHERE [Concurso] = ? AND [Edicion] = ?"),
-       {filaConcursos(kAnterior)}});
+      {{kBusqueda, {filaConcursos(kAnterior)}}, {kBusqueda, {filaConcursos(kAnterior)}}});
   Programa p(motor_);
   ASSERT_TRUE(p.formulario.Form_Load());
   p.mensajes.responde({Respuesta::Si, Respuesta::Si});
@@ -400,14 +408,28 @@ TEST_F(ConfiguracionEnAccessTest, SustituyeLaDelMismoNombreYEdicion) {
   EXPECT_EQ(p.mensajes.mostrados()[2].texto, QStringLiteral("El concurso ha sido configurado"));
 
   compruebaTodo();
-  // The lookup compares the name and the edition as values.
+  // The lookup compares the name and the edition as values, exactly: Jet's = would
+  // take "Zelandra" for "ZELANDRA".
   const std::vector<SentenciaGrabada> busqueda =
       empiezanPor(*concursos_, QStringLiteral("SELECT TOP 1 [NumeroOrden], "));
-  ASSERT_FALSE(busqueda.empty());
-  EXPECT_TRUE(busqueda[0].sql.endsWith(QStringLiteral(
-      " FROM [Concursos] WHERE [Concurso] = ? AND [Edicion] = ? ORDER BY [NumeroOrden]")))
-      << busqueda[0].sql.toStdString();
-  EXPECT_EQ(valores(busqueda[0]), (QStringList{"'ZELANDRA'", "'2025'"}));
+  ASSERT_GE(busqueda.size(), 2u);
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(busqueda[i].sql.endsWith(QLatin1Char(' ') + kBusqueda +
+                                         QStringLiteral(" ORDER BY [NumeroOrden]")))
+        << busqueda[i].sql.toStdString();
+    EXPECT_EQ(valores(busqueda[i]), (QStringList{"'ZELANDRA'", "'2025'"}));
+  }
+  // The second lookup runs inside the transaction, before the first deletion.
+  const auto posicion = [this](const QString& inicio) {
+    for (std::size_t i = 0; i < concursos_->sentencias.size(); ++i) {
+      if (concursos_->sentencias[i].sql.startsWith(inicio)) return static_cast<long>(i);
+    }
+    return -1L;
+  };
+  const long empieza = posicion(QStringLiteral("BEGIN TRANSACTION"));
+  ASSERT_GE(empieza, 0);
+  EXPECT_TRUE(concursos_->sentencias[static_cast<std::size_t>(empieza) + 1].sql.startsWith(
+      QStringLiteral("SELECT TOP 1 [NumeroOrden], ")));
 
   // The earlier contest goes inside the same transaction as the new one, before it.
   QStringList esperadas{QStringLiteral("BEGIN TRANSACTION"),
@@ -444,11 +466,12 @@ TEST_F(ConfiguracionEnAccessTest, LaListaDeProvinciasLeeLaFilaNuevaPorSuNumero) 
   compruebaTodo();
   const std::vector<SentenciaGrabada> lectura = empiezanPor(
       *concursos_, QStringLiteral("SELECT TOP 1 [NumeroOrden], [Concurso], [Edicion], "));
-  ASSERT_EQ(lectura.size(), 3u) << listado(*concursos_);  // lookup, table, new row
-  EXPECT_TRUE(lectura[2].sql.endsWith(
+  // Lookup, lookup again under the lock, the table, the new row.
+  ASSERT_EQ(lectura.size(), 4u) << listado(*concursos_);
+  EXPECT_TRUE(lectura[3].sql.endsWith(
       QStringLiteral(" FROM [Concursos] WHERE [NumeroOrden] = ? ORDER BY [NumeroOrden]")))
-      << lectura[2].sql.toStdString();
-  EXPECT_EQ(valores(lectura[2]), QStringList{QString::number(kNuevo)});
+      << lectura[3].sql.toStdString();
+  EXPECT_EQ(valores(lectura[3]), QStringList{QString::number(kNuevo)});
 
   const std::vector<SentenciaGrabada> provincias =
       empiezanPor(*concursos_, QStringLiteral("INSERT INTO [ListaProv] "));
@@ -459,6 +482,28 @@ TEST_F(ConfiguracionEnAccessTest, LaListaDeProvinciasLeeLaFilaNuevaPorSuNumero) 
   }
   EXPECT_EQ(valores(provincias[0]), (QStringList{"42", "'BU'", "1"}));
   EXPECT_EQ(valores(provincias[1]), (QStringList{"42", "'VA'", "0"}));
+}
+
+// The earlier configuration changed while the questions waited (another program
+// replaced it): nothing is deleted or written, the user is told, and the
+// transaction taken to look again is rolled back.
+TEST_F(ConfiguracionEnAccessTest, SiLaAnteriorCambiaMientrasPreguntaNoSeEscribeNada) {
+  concursos_->respuestas = {{kBusqueda, {filaConcursos(kAnterior)}},
+                            {kBusqueda, {filaConcursos(kAnterior + 1)}}};
+  Programa p(motor_);
+  ASSERT_TRUE(p.formulario.Form_Load());
+  p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+
+  EXPECT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::CambioEntretanto)
+      << listado(*concursos_);
+
+  ASSERT_EQ(p.mensajes.mostrados().size(), 3u);
+  EXPECT_TRUE(p.mensajes.mostrados()[2].texto.contains(QStringLiteral("ha cambiado")));
+  EXPECT_TRUE(p.e().AceptarDisponible);
+  EXPECT_TRUE(p.e().CancelarDisponible);
+  EXPECT_EQ(escrituras(*concursos_),
+            (QStringList{QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("ROLLBACK")}))
+      << listado(*concursos_);
 }
 
 }  // namespace

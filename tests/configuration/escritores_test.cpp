@@ -100,6 +100,7 @@ struct CasoExclusion {
   const char* marca;            // the flag field, or nullptr; compared with
                                 // Referencia for provinces, Distrito for districts
   std::vector<bool> marcadas;   // the flag of each row when switched on
+  int interruptor = 0;          // the position of the switch it reads: 95 or 96
 };
 
 void PrintTo(const CasoExclusion& caso, std::ostream* os) {
@@ -114,7 +115,8 @@ const CasoExclusion kExclusiones[] = {
      "CodigoProv",
      {"BU", "bu", "VA", "BU"},
      "ProvExcluida",
-     {true, false, false, true}},
+     {true, false, false, true},
+     database::PosicionConcursos::ProvinciaPropiaExcluida},
     {"Distritos",
      &Formulario::GrabaDistritos,
      "ListaDistritos",
@@ -122,7 +124,8 @@ const CasoExclusion kExclusiones[] = {
      "CodigoDistrito",
      {"EA1", "ea1", "EA1 ", "EA2", "EA1"},
      "DistritoExcluido",
-     {true, false, false, false, true}},
+     {true, false, false, false, true},
+     database::PosicionConcursos::DistritoPropioExcluido},
     {"Paises",
      &Formulario::GrabaPaises,
      "ListaPaises",
@@ -151,8 +154,10 @@ const CasoExclusion kExclusiones[] = {
 
 // Runs each writer with its switch on and off. The flag fields default to True in
 // these databases, so that a flag left at its default and a flag set to False
-// differ. The window's TablaConcursos stands on an older contest whose switches
-// are the other way round: the writer must read the new contest's own row.
+// differ. The two switches of a row are set opposite, so that a writer reading the
+// other's switch fails; and the window's TablaConcursos stands on an older contest
+// whose switches are the other way round: the writer must read the new contest's
+// own row.
 class ExclusionesTest : public ::testing::TestWithParam<std::tuple<Motor, CasoExclusion, bool>> {};
 
 std::string nombreExclusion(const ::testing::TestParamInfo<ExclusionesTest::ParamType>& param) {
@@ -185,8 +190,14 @@ TEST_P(ExclusionesTest, UnaFilaPorEntradaYMarcaSoloConElInterruptor) {
          {std::pair{10, !encendido}, std::pair{kNumero, encendido}}) {
       concursos->AddNew();
       concursos->SetValue(0, std::int32_t{numero});
-      concursos->SetValue(95, interruptores);
-      concursos->SetValue(96, interruptores);
+      const int propio = caso.interruptor == 0
+                             ? database::PosicionConcursos::ProvinciaPropiaExcluida
+                             : caso.interruptor;
+      const int otro = propio == database::PosicionConcursos::ProvinciaPropiaExcluida
+                           ? database::PosicionConcursos::DistritoPropioExcluido
+                           : database::PosicionConcursos::ProvinciaPropiaExcluida;
+      concursos->SetValue(propio, interruptores);
+      concursos->SetValue(otro, !interruptores);
       concursos->Update();
     }
   }

@@ -148,7 +148,8 @@ struct CasoFallo {
   std::vector<database::DefinicionTabla> tablas;
   std::optional<Value> UltimoConcurso;
   std::function<void(Formulario&)> prepara;
-  const char* enElTexto;  // part of the error's text, or nullptr
+  const char* enElTexto;      // part of the error's text, or nullptr
+  std::size_t preguntas = 2;  // asked before the error: none when the layout is refused
 };
 
 void PrintTo(const CasoFallo& caso, std::ostream* os) {
@@ -171,10 +172,16 @@ std::vector<CasoFallo> casosFallo() {
   return {
       // A field missing in the middle: the start-up completes only the groups of
       // fields that it adds itself.
+      // The layout is checked before anything is asked or written.
       {"ConcursosDe131Campos",
        tablasCambiadas(QStringLiteral("Concursos"),
                        [](std::vector<database::FieldDef>& c) { c.erase(c.begin() + 60); }),
-       kUltimo, kNada, nullptr},
+       kUltimo, kNada, "131 campos", 0},
+      // Two named fields swapped: the dates would be stored crosswise.
+      {"FechasCruzadas",
+       tablasCambiadas(QStringLiteral("Concursos"),
+                       [](std::vector<database::FieldDef>& c) { std::swap(c[5], c[7]); }),
+       kUltimo, kNada, "posición 5 debería estar el campo 'FechaInicio' y está 'FechaFin'", 0},
       {"ControlConcursosSinFila", database::tablasConcursos(database::DisenoConcursos::Actual),
        std::nullopt, kNada, "ControlConcursos"},
       {"UltimoConcursoNulo", database::tablasConcursos(database::DisenoConcursos::Actual), Value(),
@@ -228,12 +235,12 @@ TEST_P(BasesDefectuosasTest, ElErrorLlegaYNadaCambia) {
   } catch (const database::EngineError& error) {
     EXPECT_FALSE(error.text().isEmpty());
     if (caso.enElTexto) {
-      EXPECT_TRUE(error.text().contains(QString::fromLatin1(caso.enElTexto)))
+      EXPECT_TRUE(error.text().contains(QString::fromUtf8(caso.enElTexto)))
           << error.text().toStdString();
     }
   }
 
-  EXPECT_EQ(p.mensajes.mostrados().size(), 2u);
+  EXPECT_EQ(p.mensajes.mostrados().size(), caso.preguntas);
   EXPECT_FALSE(p.mensajes.textos().contains(kConfigurado));
   EXPECT_EQ(contenido(bases), antes);
 }

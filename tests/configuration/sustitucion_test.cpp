@@ -4,6 +4,8 @@
 #include "configuration/configuracion_prueba.h"
 #include "support/motor_con_fallos.h"
 
+#include <functional>
+
 namespace zelandra::testing {
 namespace {
 
@@ -196,6 +198,101 @@ TEST_P(SustitucionTest, UnaComillaEnElNombreNoCambiaLaBusqueda) {
 
   EXPECT_EQ(p.mensajes.textos(), QStringList{QStringLiteral("El concurso ha sido configurado")});
   EXPECT_EQ(cuentaFilas(*abre(), kAnterior), 5);
+}
+
+// The window does not hold the database while its questions wait: Tesmora, or
+// another program, can write meanwhile.
+TEST_P(SustitucionTest, MientrasPreguntaOtroProgramaPuedeEscribir) {
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.formulario.Form_Load());
+  p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+  int preguntas = 0;
+  p.mensajes.mientrasPregunta = [&](const Mensaje&) {
+    ++preguntas;
+    std::unique_ptr<database::Engine> otro = bases.otroMotor();
+    siembraConcurso(*otro->OpenDatabase(bases.ficheros().FicheroConcursos), 45 + preguntas,
+                    QStringLiteral("OTRO"), QStringLiteral("2024"));
+  };
+
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+
+  EXPECT_EQ(preguntas, 2);
+  std::unique_ptr<database::Database> base = abre();
+  EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 46).size(), 1u);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 47).size(), 1u);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
+}
+
+// What the user confirmed is what gets deleted: when the earlier configuration
+// changed while the confirmation waited, nothing is deleted or written, the user
+// is told, and the window waits again.
+TEST_P(SustitucionTest, SiLaAnteriorCambiaMientrasPreguntaNoSeEscribeNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(database::Database&)> cambia;
+  };
+  const Caso casos[] = {
+      {"desaparece",
+       [](database::Database& base) {
+         base.DeleteRows({QStringLiteral("Concursos"),
+                          {{QStringLiteral("NumeroOrden"), std::int32_t{kAnterior}}}});
+       }},
+      {"otro programa la sustituye",
+       [](database::Database& base) {
+         base.DeleteRows({QStringLiteral("Concursos"),
+                          {{QStringLiteral("NumeroOrden"), std::int32_t{kAnterior}}}});
+         siembraConcurso(base, 70, QStringLiteral("ZELANDRA"), QStringLiteral("2025"));
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    BasesPrueba propias(GetParam(), {});
+    {
+      Programa primera(propias.motor());
+      ASSERT_TRUE(primera.formulario.Form_Load());
+      ASSERT_EQ(primera.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+    }
+    Programa p(propias.motor());
+    ASSERT_TRUE(p.formulario.Form_Load());
+    p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+    QString cambiado;
+    p.mensajes.mientrasPregunta = [&](const Mensaje& pregunta) {
+      if (pregunta.titulo.isEmpty()) return;  // the first question: not yet
+      caso.cambia(*propias.otroMotor()->OpenDatabase(propias.ficheros().FicheroConcursos));
+      cambiado = contenido(propias);
+    };
+
+    EXPECT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::CambioEntretanto);
+
+    ASSERT_EQ(p.mensajes.mostrados().size(), 3u);
+    EXPECT_TRUE(p.mensajes.mostrados()[2].texto.contains(QStringLiteral("ha cambiado")));
+    EXPECT_TRUE(p.e().AceptarDisponible);
+    EXPECT_TRUE(p.e().CancelarDisponible);
+    EXPECT_FALSE(p.e().BaseConcursos->InTransaction());
+    EXPECT_EQ(contenido(propias), cambiado);
+  }
+}
+
+// A new contest takes a number no other contest has, even when UltimoConcurso lags
+// behind the numbers in use (a database edited by hand): its lists must not mix
+// with another contest's.
+TEST_P(SustitucionTest, ElNumeroNuevoPasaDelMayorEnUso) {
+  siembraConcurso(*abre(), 80, QStringLiteral("OTRO"), QStringLiteral("2020"));
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.formulario.Form_Load());
+  p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+
+  ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+
+  std::unique_ptr<database::Database> base = abre();
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 81).size(), 1u);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("ListaEspeciales"), 81).size(), 2u);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 80).size(), 1u);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("ListaEspeciales"), 80).size(), 1u);  // its own
+  compruebaFila(leeFilas(*base, QStringLiteral("ControlConcursos")), 0,
+                {{QStringLiteral("UltimoConcurso"), std::int32_t{81}},
+                 {QStringLiteral("ConcursoActivo"), std::int32_t{81}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, SustitucionTest, ::testing::ValuesIn(motores()), nombreMotor);

@@ -6,6 +6,9 @@
 #include "support/bases_prueba.h"
 #include "support/motor_con_fallos.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,14 +64,26 @@ OpcionesMuestra muestra(DisenoConcursos concursos, DisenoLibro libro) {
   return opciones;
 }
 
-// The upgrades in the order of the start-up; true when the user-mode upgrade ran.
+// The upgrades in the order of the start-up, as one step; true when the user-mode
+// upgrade ran.
 bool arranca(Engine& motor, const FicherosMuestra& ficheros) {
-  ActualizaEspecialesBanda(motor, ficheros.FicheroConcursos);
-  ActualizaEspecialesPuntosRef(motor, ficheros.FicheroConcursos);
-  ActualizaConcursosLiterales(motor, ficheros.FicheroConcursos);
-  if (!CompruebaModosUsuario(motor, ficheros.FicheroLibro)) return false;
-  ActualizaConcursosModos(motor, ficheros.FicheroConcursos);
-  return true;
+  ActualizacionConcursos concursos(motor, ficheros.FicheroConcursos);
+  ActualizaEspecialesBanda(concursos);
+  ActualizaEspecialesPuntosRef(concursos);
+  ActualizaConcursosLiterales(concursos);
+  const bool modos = CompruebaModosUsuario(motor, ficheros.FicheroLibro);
+  if (modos) ActualizaConcursosModos(concursos);
+  concursos.termina();
+  return modos;
+}
+
+using Rutina = void (*)(ActualizacionConcursos&);
+
+// One routine as a step of its own.
+void sola(Rutina rutina, Engine& motor, const QString& fichero) {
+  ActualizacionConcursos concursos(motor, fichero);
+  rutina(concursos);
+  concursos.termina();
 }
 
 class ActualizacionesTest : public ::testing::TestWithParam<Motor> {};
@@ -174,7 +189,7 @@ TEST_P(ActualizacionesTest, CompruebaModosUsuarioMiraLaTablaBanda) {
 struct CasoIncompleto {
   const char* caso;
   std::function<void(Database&)> prepara;  // on the older layout, ModoUser6..10 at 124..128
-  void (*rutina)(Engine&, const QString&);
+  Rutina rutina;
   std::vector<const char*> finEsperado;  // names from position 124 on
 };
 
@@ -243,7 +258,7 @@ TEST_P(ActualizacionesTest, GrupoIncompletoSeCompleta) {
     caso.prepara(*bases.abre(fichero));
     const std::vector<FieldDef> antes = bases.campos(fichero, Concursos);
 
-    caso.rutina(bases.motor(), fichero);
+    sola(caso.rutina, bases.motor(), fichero);
 
     const std::vector<FieldDef> despues = bases.campos(fichero, Concursos);
     EXPECT_EQ(describeCampos(hasta(despues, 124)), describeCampos(hasta(antes, 124)));
@@ -258,68 +273,71 @@ TEST_P(ActualizacionesTest, GrupoIncompletoSeCompleta) {
   }
 }
 
-// A failure at any write of a routine leaves its table as it was, and the next start
-// does the whole upgrade.
-TEST_P(ActualizacionesTest, FalloAMitadDejaLaTablaComoEstaba) {
-  struct Rutina {
-    const char* nombre;
-    void (*rutina)(Engine&, const QString&);
-    QString tabla;
-  };
-  const Rutina rutinas[] = {
-      {"ActualizaEspecialesBanda", ActualizaEspecialesBanda, ListaEspeciales},
-      {"ActualizaEspecialesPuntosRef", ActualizaEspecialesPuntosRef, ListaEspeciales},
-      {"ActualizaConcursosLiterales", ActualizaConcursosLiterales, Concursos},
-      {"ActualizaConcursosModos", ActualizaConcursosModos, Concursos},
-  };
+// The upgrades of a start-up are one step: a failure at any of their writes
+// leaves the contest database's layout as it was, never half upgraded, and the
+// next start does the whole upgrade.
+TEST_P(ActualizacionesTest, FalloAMitadDejaElDisenoComoEstaba) {
   const OpcionesMuestra antigua = muestra(DisenoConcursos::Antiguo, DisenoLibro::Nuevo);
-  for (const Rutina& r : rutinas) {
-    SCOPED_TRACE(r.nombre);
-    BasesPrueba limpia(GetParam(), antigua);
-    r.rutina(limpia.motor(), limpia.ficheros().FicheroConcursos);
-    const std::vector<std::string> completa =
-        describeCampos(limpia.campos(limpia.ficheros().FicheroConcursos, r.tabla));
+  BasesPrueba limpia(GetParam(), antigua);
+  arranca(limpia.motor(), limpia.ficheros());
+  const auto disenos = [](BasesPrueba& b) {
+    const QString fichero = b.ficheros().FicheroConcursos;
+    return std::make_pair(describeCampos(b.campos(fichero, Concursos)),
+                          describeCampos(b.campos(fichero, ListaEspeciales)));
+  };
+  const auto completo = disenos(limpia);
 
-    // Each failed attempt must leave the table as it was, so one database serves
-    // for every k: fail at the first write, then the second, ... until the routine
-    // gets through, which is the next start doing the whole upgrade.
-    BasesPrueba bases(GetParam(), antigua);
-    const QString fichero = bases.ficheros().FicheroConcursos;
-    const std::vector<std::string> antes = describeCampos(bases.campos(fichero, r.tabla));
-    long k = 1;
-    for (;; ++k) {
-      MotorConFallos motor(bases.motor());
-      motor.fallaEn(k);
-      try {
-        r.rutina(motor, fichero);
-        break;
-      } catch (const EngineError&) {
-        ASSERT_EQ(describeCampos(bases.campos(fichero, r.tabla)), antes)
-            << "fallo en la escritura " << k << " de " << motor.registro().join(u',').toStdString();
-      }
+  // Each failed attempt must leave the layout as it was, so one database serves
+  // for every k: fail at the first write, then the second, ... until the step
+  // gets through, which is the next start doing the whole upgrade.
+  BasesPrueba bases(GetParam(), antigua);
+  const auto antes = disenos(bases);
+  ASSERT_NE(antes, completo);
+  long k = 1;
+  for (;; ++k) {
+    MotorConFallos motor(bases.motor());
+    motor.fallaEn(k);
+    try {
+      arranca(motor, bases.ficheros());
+      break;
+    } catch (const EngineError&) {
+      ASSERT_EQ(disenos(bases), antes)
+          << "fallo en la escritura " << k << " de " << motor.registro().join(u',').toStdString();
     }
-    EXPECT_GT(k, 1) << "ninguna escritura falló";
-    EXPECT_EQ(describeCampos(bases.campos(fichero, r.tabla)), completa);
   }
+  EXPECT_GT(k, 10) << "no fallaron todas las escrituras del paso";
+  EXPECT_EQ(disenos(bases), completo);
+}
+
+// A start-up with nothing to change writes nothing and takes no lock: a database
+// another program holds open is still read.
+TEST(ActualizacionesEnSqlite, SinNadaQueCambiarNoBloqueaLaBase) {
+  BasesPrueba bases(Motor::Sqlite, muestra(DisenoConcursos::Actual, DisenoLibro::Nuevo));
+  QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otro"));
+  otro.setDatabaseName(bases.ruta() + QStringLiteral("/Concurso.Mdb"));
+  ASSERT_TRUE(otro.open());
+  QSqlQuery(otro).exec(QStringLiteral("BEGIN IMMEDIATE"));
+  EXPECT_TRUE(arranca(bases.motor(), bases.ficheros()));
+  QSqlQuery(otro).exec(QStringLiteral("ROLLBACK"));
+  otro.close();
+  otro = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("otro"));
 }
 
 // No routine hides an engine error: a missing database or table reaches the caller.
 TEST_P(ActualizacionesTest, ErroresDelMotorPasan) {
   BasesPrueba vacia(GetParam());
-  for (const auto rutina : {ActualizaEspecialesBanda, ActualizaEspecialesPuntosRef,
-                            ActualizaConcursosLiterales, ActualizaConcursosModos}) {
-    try {
-      rutina(vacia.motor(), QStringLiteral("Concurso.Mdb"));
-      ADD_FAILURE() << "sin base de concursos no hubo error";
-    } catch (const EngineError& error) {
-      EXPECT_EQ(error.code(), ErrorCode::FileNotFound);
-    }
+  try {
+    ActualizacionConcursos concursos(vacia.motor(), QStringLiteral("Concurso.Mdb"));
+    ADD_FAILURE() << "sin base de concursos no hubo error";
+  } catch (const EngineError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::FileNotFound);
   }
   EXPECT_THROW(CompruebaModosUsuario(vacia.motor(), QStringLiteral("RadioLog.Mdb")), EngineError);
 
   vacia.motor().CreateDatabase(QStringLiteral("Concurso.Mdb"));
   try {
-    ActualizaConcursosLiterales(vacia.motor(), QStringLiteral("Concurso.Mdb"));
+    sola(ActualizaConcursosLiterales, vacia.motor(), QStringLiteral("Concurso.Mdb"));
     ADD_FAILURE() << "sin tabla Concursos no hubo error";
   } catch (const EngineError& error) {
     EXPECT_EQ(error.code(), ErrorCode::TableNotFound);

@@ -131,10 +131,12 @@ TEST_P(CatalogoEnMotorTest, ActualizarElDisenoAntiguoDaElActual) {
   BasesPrueba bases(GetParam(), opciones);
   const QString fichero = bases.ficheros().FicheroConcursos;
 
-  ActualizaEspecialesBanda(bases.motor(), fichero);
-  ActualizaEspecialesPuntosRef(bases.motor(), fichero);
-  ActualizaConcursosLiterales(bases.motor(), fichero);
-  ActualizaConcursosModos(bases.motor(), fichero);
+  ActualizacionConcursos concursos(bases.motor(), fichero);
+  ActualizaEspecialesBanda(concursos);
+  ActualizaEspecialesPuntosRef(concursos);
+  ActualizaConcursosLiterales(concursos);
+  ActualizaConcursosModos(concursos);
+  concursos.termina();
 
   for (const DefinicionTabla& tabla : tablasConcursos(DisenoConcursos::Actual)) {
     SCOPED_TRACE(tabla.Nombre.toStdString());

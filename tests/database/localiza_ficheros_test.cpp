@@ -3,10 +3,14 @@
 #include "database/catalogo_tablas.h"
 #include "database/engine_error.h"
 #include "support/bases_prueba.h"
+#include "support/lanza.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace zelandra::database {
 namespace {
@@ -110,7 +114,9 @@ TEST_P(LocalizaFicherosTest, NombresSegunElRegistro) {
         ADD_FAILURE() << "se aceptó un nombre de libro que sale de la carpeta";
       } catch (const EngineError& error) {
         EXPECT_EQ(error.code(), ErrorCode::InvalidName);
-        EXPECT_TRUE(error.text().contains(caso.filas.front().text())) << error.what();
+        // Shown as it is, control characters escaped.
+        EXPECT_TRUE(error.text().contains(legible(caso.filas.front().text()))) << error.what();
+        EXPECT_FALSE(error.text().contains(QLatin1Char('\n'))) << error.what();
       }
       continue;
     }
@@ -120,25 +126,45 @@ TEST_P(LocalizaFicherosTest, NombresSegunElRegistro) {
   }
 }
 
-// Any other failure while reading the registry counts as "no book chosen".
-TEST_P(LocalizaFicherosTest, RegistroIlegibleDaLosNombresPorDefecto) {
-  BasesPrueba bases(GetParam());
-  CasoLocaliza conLibro{"", Registro::ConFilas, {"Club"}, nullptr, nullptr};
-  switch (GetParam()) {
-    case Motor::Memoria:
-      creaRegistro(bases.motor(), conLibro);
-      bases.carpetaMemoria()->setLocked(LibrosGuardia, true);
-      break;
-    case Motor::Sqlite: {
-      QFile basura(bases.ruta() + QStringLiteral("/LibrosGuardia.mdb"));
-      ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
-      basura.write("esto no es una base de datos, sino un texto cualquiera que ocupa sitio\n");
-      break;
-    }
+// A registry that is there but cannot be read stops the start-up: falling back
+// to the default names would write the contest into a book the user is not using.
+TEST(RegistroIlegible, EnMemoriaBloqueadoPorOtroProgramaSeNombraATesmora) {
+  BasesPrueba bases(Motor::Memoria);
+  creaRegistro(bases.motor(), {"", Registro::ConFilas, {"Club"}, nullptr, nullptr});
+  bases.carpetaMemoria()->setLocked(LibrosGuardia, true);
+  EXPECT_TRUE(testing::lanza([&] { LocalizaFicheros(bases.motor()); }, ErrorCode::NotADatabase,
+                             {"LibrosGuardia", "Tesmora", "No se ha cambiado nada"}));
+}
+
+TEST(RegistroIlegible, EnDiscoLoQueNoEsUnRegistroDetieneElArranque) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(const QString& ruta)> pon;  // puts it at `ruta`
+    const char* dice;
+  };
+  const auto escribe = [](const QByteArray& contenido) {
+    return [contenido](const QString& ruta) {
+      QFile fichero(ruta);
+      ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+      fichero.write(contenido);
+    };
+  };
+  const Caso ilegibles[] = {
+      {"texto", escribe("esto no es una base de datos, sino un texto cualquiera\n"),
+       "no es una base de datos"},
+      {"vacío", escribe(QByteArray()), "no es una base de datos"},
+      {"cortado", escribe(QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\1')),
+       "LibrosGuardia"},
+      {"tubería", [](const QString& ruta) { ASSERT_EQ(::mkfifo(ruta.toLocal8Bit(), 0600), 0); },
+       "no es un archivo normal"},
+  };
+  for (const Caso& caso : ilegibles) {
+    SCOPED_TRACE(caso.nombre);
+    BasesPrueba bases(Motor::Sqlite);
+    caso.pon(bases.ruta() + QStringLiteral("/LibrosGuardia.mdb"));
+    EXPECT_TRUE(testing::lanza([&] { LocalizaFicheros(bases.motor()); }, ErrorCode::NotADatabase,
+                               {"LibrosGuardia", QString::fromUtf8(caso.dice)}));
   }
-  const Ficheros ficheros = LocalizaFicheros(bases.motor());
-  EXPECT_EQ(ficheros.FicheroConcursos, FicheroConcursosPorDefecto);
-  EXPECT_EQ(ficheros.FicheroLibro, FicheroLibroPorDefecto);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, LocalizaFicherosTest, ::testing::ValuesIn(testing::motores()),

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace zelandra {
@@ -39,6 +40,18 @@ struct Ejecucion {
   int salida = -1;
   QString estandar;
   QString errores;
+
+  // Standard output without the lines by which configure names its files first:
+  // the message boxes only.
+  QString cajas() const {
+    QStringList lineas = estandar.split(u'\n');
+    if (lineas.size() >= 2 &&
+        lineas[0].startsWith(QStringLiteral("Base de datos de concursos: ")) &&
+        lineas[1].startsWith(QStringLiteral("Libro: "))) {
+      lineas.remove(0, 2);
+    }
+    return lineas.join(u'\n');
+  }
 };
 
 std::ostream& operator<<(std::ostream& os, const Ejecucion& e) {
@@ -159,7 +172,7 @@ TEST_F(ModoLote, PrimeraConfiguracionGrabaElConcursoConElNumeroSiguiente) {
   const Ejecucion e = lote();
 
   EXPECT_EQ(e.salida, 0) << e;
-  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(e.cajas(), Configurado);
   EXPECT_EQ(e.errores, QString());
   EXPECT_EQ(
       sql(concursos(), QStringLiteral("SELECT NumeroOrden, Concurso, Edicion FROM Concursos")),
@@ -184,7 +197,7 @@ TEST_F(ModoLote, SinReplaceUnaSegundaConfiguracionNoCambiaNada) {
   const Ejecucion e = lote();
 
   EXPECT_EQ(e.salida, 3) << e;
-  EXPECT_EQ(e.estandar, PrimeraPregunta);
+  EXPECT_EQ(e.cajas(), PrimeraPregunta);
   EXPECT_EQ(huellas(demo()), antes);
 }
 
@@ -196,7 +209,7 @@ TEST_F(ModoLote, ConReplaceSustituyeLaConfiguracionAnteriorConUnNumeroNuevo) {
       lote({QStringLiteral("--replace"), QStringLiteral("--participant"), QStringLiteral("club")});
 
   EXPECT_EQ(e.salida, 0) << e;
-  EXPECT_EQ(e.estandar, PrimeraPregunta + SegundaPregunta + Configurado);
+  EXPECT_EQ(e.cajas(), PrimeraPregunta + SegundaPregunta + Configurado);
   EXPECT_EQ(
       sql(concursos(), QStringLiteral("SELECT NumeroOrden, CategoriaConcurso FROM Concursos")),
       QStringLiteral("63|ORVALIS"));
@@ -229,7 +242,7 @@ TEST_P(EleccionesLote, LlegaALaFilaDelConcurso) {
   const Ejecucion e = lote(GetParam().opciones);
 
   ASSERT_EQ(e.salida, 0) << e;
-  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(e.cajas(), Configurado);
   EXPECT_EQ(
       sql(concursos(), QStringLiteral("SELECT MiReferencia, CategoriaConcurso, TipoParticipante, "
                                       "UbicacionFija, UbicacionTransportable, DistritoSalida "
@@ -257,10 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {QStringLiteral("--participant"), QStringLiteral("contestant")},
                                    QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
                                    QStringLiteral("CONCURSANTE")},
-                      // A district typed for a location that does not ask for one goes nowhere.
                       CasoEleccion{"mismo_distrito",
-                                   {QStringLiteral("--location"), QStringLiteral("same-district"),
-                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   {QStringLiteral("--location"), QStringLiteral("same-district")},
                                    QStringLiteral("BU|CONCURSANTE|1|NO|SI|"),
                                    QStringLiteral("CONCURSANTE")},
                       CasoEleccion{"otro_distrito",
@@ -269,8 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    QStringLiteral("BU|CONCURSANTE|1|NO|SI|EA2"),
                                    QStringLiteral("CONCURSANTE")},
                       CasoEleccion{"fija_explicita",
-                                   {QStringLiteral("--location"), QStringLiteral("fixed"),
-                                    QStringLiteral("--district"), QStringLiteral("ea2")},
+                                   {QStringLiteral("--location"), QStringLiteral("fixed")},
                                    QStringLiteral("BU|CONCURSANTE|1|SI|NO|"),
                                    QStringLiteral("CONCURSANTE")},
                       // The typed reference replaces the proposal, upper-cased key by key.
@@ -278,6 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    {QStringLiteral("--reference"), QStringLiteral("zñ9a")},
                                    QStringLiteral("ZÑ9A|CONCURSANTE|1|SI|NO|"),
                                    QStringLiteral("CONCURSANTE")},
+                      CasoEleccion{
+                          "referencia_con_tildes_compuestas",
+                          {QStringLiteral("--reference"), QStringLiteral("n\u0303a\u0301bcd")},
+                          QStringLiteral("ÑÁBCD|CONCURSANTE|1|SI|NO|"),
+                          QStringLiteral("CONCURSANTE")},
                       CasoEleccion{"referencia_tras_participante",
                                    {QStringLiteral("--participant"), QStringLiteral("club"),
                                     QStringLiteral("--reference"), QStringLiteral("abcde")},
@@ -292,7 +307,7 @@ struct CasoRechazo {
   const char* nombre;
   QStringList opciones;
   QString estandar;
-  bool avisoEnErrores;  // the refusal is the program's own, on stderr
+  const char* enErrores;  // the program's own refusal, on stderr; nullptr: none
 };
 
 void PrintTo(const CasoRechazo& caso, std::ostream* os) {
@@ -308,9 +323,9 @@ TEST_P(RechazosLote, SalenConUnoSinConfigurar) {
   const Ejecucion e = lote(GetParam().opciones);
 
   EXPECT_EQ(e.salida, 1) << e;
-  EXPECT_EQ(e.estandar, GetParam().estandar);
-  if (GetParam().avisoEnErrores) {
-    EXPECT_TRUE(e.errores.contains(QStringLiteral("5 como mucho"))) << e;
+  EXPECT_EQ(e.cajas(), GetParam().estandar);
+  if (GetParam().enErrores) {
+    EXPECT_TRUE(e.errores.contains(QString::fromUtf8(GetParam().enErrores))) << e;
   } else {
     EXPECT_EQ(e.errores, QString());
   }
@@ -322,20 +337,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoRechazo{"sin_distrito",
                                   {QStringLiteral("--location"), QStringLiteral("other-district")},
                                   FaltaDistrito,
-                                  false},
+                                  nullptr},
                       CasoRechazo{"distrito_vacio",
                                   {QStringLiteral("--location"), QStringLiteral("other-district"),
                                    QStringLiteral("--district=")},
                                   FaltaDistrito,
-                                  false},
+                                  nullptr},
                       CasoRechazo{"referencia_vacia",
                                   {QStringLiteral("--reference=")},
                                   QStringLiteral("Falta SU MATRÍCULA o el control KZU\n"),
-                                  false},
+                                  nullptr},
                       CasoRechazo{"referencia_de_seis",
                                   {QStringLiteral("--reference"), QStringLiteral("abcdef")},
                                   QString(),
-                                  true}),
+                                  "tiene 6 caracteres, y la casilla de SU MATRÍCULA o el "
+                                  "control admite 5 como mucho"},
+                      // Counted as the user sees them: each n with its tilde is one.
+                      CasoRechazo{"referencia_de_seis_con_tildes",
+                                  {QStringLiteral("--reference"),
+                                   QStringLiteral("n\u0303n\u0303n\u0303n\u0303n\u0303n\u0303")},
+                                  QString(),
+                                  "tiene 6 caracteres"},
+                      CasoRechazo{
+                          "distrito_demasiado_largo",
+                          {QStringLiteral("--location"), QStringLiteral("other-district"),
+                           QStringLiteral("--district"), QStringLiteral("ea2-transportable")},
+                          QString(),
+                          "el campo DistritoSalida de la tabla Concursos admite 10 como "
+                          "mucho"}),
     [](const ::testing::TestParamInfo<CasoRechazo>& caso) {
       return std::string(caso.param.nombre);
     });
@@ -357,7 +386,7 @@ TEST_F(ModoLote, SinEstacionBaseAvisaYSaleConUno) {
   const Ejecucion e = lote();
 
   EXPECT_EQ(e.salida, 1) << e;
-  EXPECT_EQ(e.estandar, SinEstacionBase);
+  EXPECT_EQ(e.cajas(), SinEstacionBase);
   EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM Concursos")),
             QStringLiteral("0"));
   EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT UltimoConcurso FROM ControlConcursos")),
@@ -372,9 +401,73 @@ TEST_F(ModoLote, UnLibroConEspacioEnElNombreUsaSusBases) {
   const Ejecucion e = lote();
 
   EXPECT_EQ(e.salida, 0) << e;
-  EXPECT_EQ(e.estandar, Configurado);
+  EXPECT_EQ(e.cajas(), Configurado);
   EXPECT_EQ(sql(base, QStringLiteral("SELECT NumeroOrden, Edicion FROM Concursos")),
             QStringLiteral("62|2025"));
+}
+
+// Before anything else, configure says which files it works on.
+TEST_F(ModoLote, DiceEnQueFicherosTrabajaAntesQueNada) {
+  creaMuestra({QStringLiteral("--book"), QStringLiteral("Club 2008")});
+
+  const Ejecucion e = lote();
+
+  ASSERT_EQ(e.salida, 0) << e;
+  const QString carpeta = QDir(demo()).absolutePath();
+  EXPECT_EQ(e.estandar, QStringLiteral("Base de datos de concursos: %1/ConcursosDeClub 2008.Mdb\n"
+                                       "Libro: %1/LibroDeClub 2008.Mdb\n")
+                                .arg(carpeta) +
+                            Configurado);
+}
+
+// What stands in the folder under a database's name but is no regular file is
+// refused at once, whichever of the three databases it is; nothing is changed.
+TEST_F(ModoLote, LoQueNoEsUnFicheroNormalSeRechazaEnseguida) {
+  for (const char* nombre : {"LibrosGuardia.mdb", "Concurso.Mdb", "RadioLog.Mdb"}) {
+    SCOPED_TRACE(nombre);
+    creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+    const QString ruta = demo() + u'/' + QString::fromLatin1(nombre);
+    ASSERT_TRUE(QFile::remove(ruta));
+    ASSERT_EQ(::mkfifo(ruta.toLocal8Bit().constData(), 0600), 0);
+
+    const Ejecucion e = lote();
+
+    EXPECT_EQ(e.salida, 2) << e;
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("no es un archivo normal"))) << e;
+    EXPECT_FALSE(e.cajas().contains(Configurado)) << e;
+    ASSERT_TRUE(QDir(demo()).removeRecursively());
+  }
+}
+
+// A book name written into the registry by another program may hold anything:
+// what reaches the terminal is shown escaped, never raw.
+TEST_F(ModoLote, UnNombreDeLibroConCaracteresDeControlSeMuestraEscapado) {
+  creaMuestra();
+  sql(demo() + QStringLiteral("/LibrosGuardia.mdb"),
+      QStringLiteral("INSERT INTO LibroActual (LibroActual) VALUES ('Club' || char(27) || "
+                     "'[2J' || char(10) || 'x')"));
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("'Club\\u{1b}[2J\\nx'"))) << e;
+  EXPECT_FALSE(e.errores.contains(QChar(0x1b))) << e;
+}
+
+// A registry that is there but cannot be read stops the run: the contest must not
+// go into the default databases of a user whose book is another.
+TEST_F(ModoLote, UnRegistroIlegibleNoConfiguraEnLasBasesPorDefecto) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  QFile registro(demo() + QStringLiteral("/LibrosGuardia.mdb"));
+  ASSERT_TRUE(registro.resize(0));
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = lote();
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("No se puede leer el registro de libros"))) << e;
+  EXPECT_EQ(e.estandar, QString());
+  EXPECT_EQ(huellas(demo()), antes);
 }
 
 // Layouts that only a damaged or foreign database has, made by hand.
@@ -449,7 +542,7 @@ TEST_F(ModoLote, PorOdbcConfiguraYLuegoRechazaLaSegunda) {
   const Ejecucion primera =
       lote(odbc + QStringList{QStringLiteral("--participant"), QStringLiteral("station")});
   ASSERT_EQ(primera.salida, 0) << primera;
-  EXPECT_EQ(primera.estandar, Configurado);
+  EXPECT_EQ(primera.cajas(), Configurado);
   EXPECT_EQ(sql(concursos(),
                 QStringLiteral("SELECT NumeroOrden, Edicion, CategoriaConcurso FROM Concursos")),
             QStringLiteral("62|2025|ESTACIÓN EH7KZU"));
@@ -487,7 +580,7 @@ TEST_F(ModoLote, PorOdbcGuardaLasMismasFilasQueElMotorSqlite) {
     const Ejecucion conOdbc = porOdbc(opciones);
     ASSERT_EQ(conSqlite.salida, 0) << conSqlite;
     ASSERT_EQ(conOdbc.salida, 0) << conOdbc;
-    EXPECT_EQ(conOdbc.estandar, conSqlite.estandar);
+    EXPECT_EQ(conOdbc.cajas(), conSqlite.cajas());
     const QString esperadas = filas(concursos());
     EXPECT_TRUE(esperadas.contains(QStringLiteral("ZELANDRA")));
     EXPECT_EQ(filas(copia + QStringLiteral("/Concurso.Mdb")), esperadas);
@@ -503,7 +596,9 @@ TEST_F(ModoLote, UnControladorQueNoAbreLaBaseEsUnErrorDeLaBase) {
 
   EXPECT_EQ(e.salida, 2) << e;
   EXPECT_EQ(e.estandar, QString());
-  EXPECT_TRUE(e.errores.contains(QStringLiteral("Concurso.Mdb"))) << e;
+  // What is missing is the driver, not a kind of file.
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("'NoInstalado' no está instalado"))) << e;
+  EXPECT_FALSE(e.errores.contains(QStringLiteral("Access"))) << e;
   EXPECT_EQ(huellas(demo()), antes);
 }
 
@@ -584,6 +679,17 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {Configure, Folder, Demo, QStringLiteral("--engine"), QStringLiteral("mysql")},
                 QStringLiteral("--engine: 'mysql'")},
+        // A district typed for a location that does not ask for one would go nowhere.
+        CasoUso{
+            "distrito_sin_otro_distrito",
+            false,
+            {Configure, Folder, Demo, QStringLiteral("--location"), QStringLiteral("same-district"),
+             QStringLiteral("--district"), QStringLiteral("ea2")},
+            QStringLiteral("--district solo vale con --location other-district")},
+        CasoUso{"distrito_con_la_ubicacion_por_omision",
+                false,
+                {Configure, Folder, Demo, QStringLiteral("--district=ea2")},
+                QStringLiteral("--district solo vale con --location other-district")},
         CasoUso{"argumento_suelto",
                 false,
                 {Configure, Demo},

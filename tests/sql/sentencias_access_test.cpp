@@ -131,7 +131,8 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
                  Query{"Concursos", {{"Nombre", Value("ZELANDRA")}, {"Edicion", Value("2026")}}});
        },
        {"SELECT TOP 1 " + todas +
-        " WHERE [Nombre] = ? AND [Edicion] = ? ORDER BY [NumeroOrden] | \"ZELANDRA\", \"2026\""}},
+        " WHERE StrComp([Nombre], ?, 0) = 0 AND StrComp([Edicion], ?, 0) = 0 ORDER BY "
+        "[NumeroOrden] | \"ZELANDRA\", \"2026\""}},
 
       {"borrar el concurso que se sustituye",
        {{"FROM [Concursos]", {filaConcurso(7)}}},
@@ -140,7 +141,8 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
          auto filas = base->OpenRecordset(Query{"Concursos", {{"Nombre", Value("ZELANDRA")}}});
          filas->Delete();
        },
-       {"SELECT TOP 1 " + todas + " WHERE [Nombre] = ? ORDER BY [NumeroOrden] | \"ZELANDRA\"",
+       {"SELECT TOP 1 " + todas +
+            " WHERE StrComp([Nombre], ?, 0) = 0 ORDER BY [NumeroOrden] | \"ZELANDRA\"",
         "DELETE FROM [Concursos] WHERE [NumeroOrden] = ? | 7"}},
 
       {"borrar las filas de un concurso",
@@ -198,10 +200,12 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
          filas->Update();
          filas->MoveLast();
        },
-       {"SELECT TOP 1 " + todas + " WHERE [Nombre] = ? ORDER BY [NumeroOrden] | \"NADA\"",
+       {"SELECT TOP 1 " + todas +
+            " WHERE StrComp([Nombre], ?, 0) = 0 ORDER BY [NumeroOrden] | \"NADA\"",
         "INSERT INTO [Concursos] ([Nombre]) VALUES (?) | \"ZELANDRA\"", "SELECT @@IDENTITY",
         "SELECT TOP 1 " + todas +
-            " WHERE (([Nombre] = ?) OR ([NumeroOrden] = ?)) ORDER BY [NumeroOrden] DESC | "
+            " WHERE ((StrComp([Nombre], ?, 0) = 0) OR ([NumeroOrden] = ?)) ORDER BY [NumeroOrden] "
+            "DESC | "
             "\"NADA\", 43"}},
 
       {"recorrer una clave de dos campos",
@@ -216,23 +220,33 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
         "[ListaEspeciales] WHERE ([NumeroOrden] > ? OR ([NumeroOrden] = ? AND [Indicativo] > ?)) "
         "ORDER BY [NumeroOrden], [Indicativo] | 7, 7, \"EA1ZL\""}},
 
-      {"actualizar los campos de los modos, en una transacción",
+      // Jet locks a table changed inside a transaction until it ends: through the
+      // Access dialect each layout change is made on its own.
+      {"actualizar los campos de los modos, cada cambio por su cuenta",
        {},
-       [](database::Engine& motor) { database::ActualizaConcursosModos(motor, "Concursos"); },
-       {"BEGIN TRANSACTION", "ALTER TABLE [Concursos] DROP COLUMN [ModoUser6]",
+       [](database::Engine& motor) {
+         database::ActualizacionConcursos concursos(motor, "Concursos");
+         database::ActualizaConcursosModos(concursos);
+         concursos.termina();
+       },
+       {"ALTER TABLE [Concursos] DROP COLUMN [ModoUser6]",
         "ALTER TABLE [Concursos] DROP COLUMN [ModoUser7]",
         "ALTER TABLE [Concursos] ADD COLUMN [ModoNuevoUser5] TEXT(2)",
         "ALTER TABLE [Concursos] ADD COLUMN [ModoNuevoUser6] TEXT(2)",
         "ALTER TABLE [Concursos] ADD COLUMN [ModoNuevoUser7] TEXT(2)",
         "ALTER TABLE [Concursos] ADD COLUMN [ModoNuevoUser8] TEXT(2)",
         "ALTER TABLE [Concursos] ADD COLUMN [ModoNuevoUser9] TEXT(2)",
-        "ALTER TABLE [Concursos] ADD COLUMN [ModoNuevoUser10] TEXT(2)", "COMMIT"}},
+        "ALTER TABLE [Concursos] ADD COLUMN [ModoNuevoUser10] TEXT(2)"}},
 
       {"añadir los campos Sí/No",
        {},
-       [](database::Engine& motor) { database::ActualizaConcursosLiterales(motor, "Concursos"); },
-       {"BEGIN TRANSACTION", "ALTER TABLE [Concursos] ADD COLUMN [LiteralFijo] YESNO",
-        "ALTER TABLE [Concursos] ADD COLUMN [LiteralVariable] YESNO", "COMMIT"}},
+       [](database::Engine& motor) {
+         database::ActualizacionConcursos concursos(motor, "Concursos");
+         database::ActualizaConcursosLiterales(concursos);
+         concursos.termina();
+       },
+       {"ALTER TABLE [Concursos] ADD COLUMN [LiteralFijo] YESNO",
+        "ALTER TABLE [Concursos] ADD COLUMN [LiteralVariable] YESNO"}},
 
       {"deshacer",
        {},
@@ -286,6 +300,47 @@ TEST(SentenciasAccess, LoQueAccessNoPuedeHacerseSeRechazaYUnFicheroEnUsoEsUnaBas
         base->DeleteRows(Query{"ListaProv", {{"NumeroOrden", Value(std::int32_t{7})}}});
       },
       ErrorCode::Locked, {"Concursos.mdb"}));
+}
+
+// A failure the system has no wording of its own for is still told in Spanish,
+// naming the file and what to do; the driver's words, when it has any, go along as
+// a clue, never as empty brackets.
+TEST(SentenciasAccess, UnFalloSinPalabrasOEnInglesSeDiceEnCastellano) {
+  const struct {
+    const char* texto;
+    const char* cita;  // nullptr: the message quotes nothing
+  } casos[] = {
+      {"", nullptr},
+      {"[Microsoft][ODBC Microsoft Access Driver] General error",
+       "«[Microsoft][ODBC Microsoft "
+       "Access Driver] General error»"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    auto guion = catalogo();
+    guion->fallaSi = "DELETE";
+    guion->textoDelFallo = QString::fromUtf8(caso.texto);
+    MotorGrabado motor(guion);
+    auto base = motor.OpenDatabase("Concursos");
+    try {
+      base->DeleteRows(Query{"ListaProv", {{"NumeroOrden", Value(std::int32_t{7})}}});
+      ADD_FAILURE() << "no falló";
+    } catch (const database::EngineError& error) {
+      const QString texto = error.text();
+      EXPECT_TRUE(
+          texto.startsWith(QStringLiteral("Error de la base de datos 'Concursos.mdb': no "
+                                          "se pudieron borrar los registros de la tabla "
+                                          "'ListaProv'")))
+          << texto.toStdString();
+      EXPECT_TRUE(texto.endsWith(QStringLiteral("y vuelva a intentarlo."))) << texto.toStdString();
+      EXPECT_FALSE(texto.contains(QStringLiteral("()"))) << texto.toStdString();
+      if (caso.cita) {
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(caso.cita))) << texto.toStdString();
+      } else {
+        EXPECT_FALSE(texto.contains(QStringLiteral("«"))) << texto.toStdString();
+      }
+    }
+  }
 }
 
 // The Access driver gives a Yes/No back as a Yes, where the edit bound 1: the row

@@ -11,6 +11,7 @@ void MensajesGuion::responde(std::initializer_list<Respuesta> respuestas) {
 Respuesta MensajesGuion::muestra(const Mensaje& mensaje) {
   mostrados_.push_back(mensaje);
   if (mensaje.botones == Botones::Aceptar) return Respuesta::Aceptar;
+  if (mientrasPregunta) mientrasPregunta(mensaje);
   if (guion_.empty()) {
     ADD_FAILURE() << "pregunta sin respuesta en el guion: " << mensaje.texto.toStdString();
     return mensaje.porDefecto;

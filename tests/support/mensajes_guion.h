@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace zelandra::testing {
@@ -24,6 +25,14 @@ class MensajesGuion : public Mensajes {
   void responde(std::initializer_list<Respuesta> respuestas);
 
   Respuesta muestra(const Mensaje& mensaje) override;
+
+  // As the command line answers (without waiting) when true; as a window, by default.
+  bool respondeSinEsperar() const override { return sinEsperar; }
+  bool sinEsperar = false;
+
+  // Runs while a question waits for its answer, as another program might act
+  // while the user reads it.
+  std::function<void(const Mensaje&)> mientrasPregunta;
 
   const std::vector<Mensaje>& mostrados() const { return mostrados_; }
   QStringList textos() const;

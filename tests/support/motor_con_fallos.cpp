@@ -102,6 +102,10 @@ class BaseConFallos final : public database::Database {
     return base_->DeleteRows(query);
   }
 
+  database::Value Maximum(const QString& table, const QString& field) override {
+    return base_->Maximum(table, field);
+  }
+
   QStringList TableNames() override { return base_->TableNames(); }
   std::vector<database::FieldDef> Fields(const QString& table) override {
     return base_->Fields(table);
@@ -122,6 +126,7 @@ class BaseConFallos final : public database::Database {
     base_->CreateTable(table, fields);
   }
 
+  bool LayoutInTransaction() const override { return base_->LayoutInTransaction(); }
   void BeginTrans() override { base_->BeginTrans(); }
 
   void CommitTrans() override {
