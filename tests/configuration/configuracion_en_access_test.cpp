@@ -325,13 +325,14 @@ class ConfiguracionEnAccessTest : public ::testing::Test {
     motor_.anade(kFicheroLibro, libro_);
   }
 
-  // Every statement of the three databases is Access SQL, and the run used every
-  // answer it was given.
+  // Every statement of the three databases is Access SQL binding only values the
+  // Access driver takes, and the run used every answer it was given.
   void compruebaTodo() {
     compruebaAccess(*registro_, "registro");
     compruebaAccess(*libro_, "libro");
     compruebaAccess(*concursos_, "concursos");
     for (const auto* guion : {registro_.get(), libro_.get(), concursos_.get()}) {
+      EXPECT_EQ(rechazosDeAccess(*guion), QStringList());
       for (const GuionSql::Respuesta& r : guion->respuestas)
         ADD_FAILURE() << "respuesta sin usar: " << r.contiene.toStdString();
     }
@@ -504,6 +505,23 @@ TEST_F(ConfiguracionEnAccessTest, SiLaAnteriorCambiaMientrasPreguntaNoSeEscribeN
   EXPECT_EQ(escrituras(*concursos_),
             (QStringList{QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("ROLLBACK")}))
       << listado(*concursos_);
+}
+
+// A contest database of the older layout is brought up to date at start-up, each
+// layout change on its own (Jet locks a table changed inside a transaction until
+// it ends), in Access SQL binding nothing Access refuses.
+TEST_F(ConfiguracionEnAccessTest, LasActualizacionesDelArranqueVanCadaUnaPorSuCuenta) {
+  concursos_->tablas = catalogo(database::tablasConcursos(database::DisenoConcursos::Antiguo),
+                                {{QStringLiteral("Concursos"), {QStringLiteral("NumeroOrden")}}});
+  concursos_->respuestas.clear();
+  Programa p(motor_);
+  ASSERT_TRUE(p.formulario.Form_Load());
+
+  compruebaTodo();
+  QStringList esperadas;
+  for (int i = 0; i < 2; ++i) esperadas.append(QStringLiteral("ALTER TABLE [ListaEspeciales]"));
+  for (int i = 0; i < 2 + 5 + 6; ++i) esperadas.append(QStringLiteral("ALTER TABLE [Concursos]"));
+  EXPECT_EQ(escrituras(*concursos_), esperadas) << listado(*concursos_);
 }
 
 }  // namespace

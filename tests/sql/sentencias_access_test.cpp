@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -265,6 +266,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
     MotorGrabado motor(guion);
     caso.accion(motor);
     EXPECT_EQ(muestra(guion->sentencias), caso.esperadas);
+    EXPECT_EQ(rechazosDeAccess(*guion), QStringList());
     EXPECT_TRUE(guion->respuestas.empty()) << "respuestas sin usar";
   }
 }
@@ -363,6 +365,17 @@ TEST(SentenciasAccess, UnaFilaSinClaveSigueSiendoLaActualTrasEditarla) {
   ASSERT_FALSE(filas->Eof());
   EXPECT_EQ(str(filas->GetValue("ProvExcluida")), "True");
   EXPECT_TRUE(guion->respuestas.empty()) << "respuestas sin usar";
+  // The row is named by its values, its Yes/No by whether it is zero: Jet keeps
+  // Yes as -1, which a bound 1 would not find.
+  EXPECT_EQ(rechazosDeAccess(*guion), QStringList());
+  const auto cuenta = std::find_if(guion->sentencias.begin(), guion->sentencias.end(),
+                                   [](const SentenciaGrabada& s) {
+                                     return s.sql.startsWith(QStringLiteral("SELECT COUNT(*)"));
+                                   });
+  ASSERT_NE(cuenta, guion->sentencias.end());
+  EXPECT_TRUE(cuenta->sql.endsWith(QStringLiteral(
+      " WHERE [NumeroOrden] = ? AND StrComp([CodigoProv], ?, 0) = 0 AND [ProvExcluida] = 0")))
+      << cuenta->sql.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "controlador_grabador.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
@@ -191,6 +192,38 @@ QSqlDatabase conexionGrabadora(std::shared_ptr<GuionSql> guion, const QString& n
   QSqlDatabase base = QSqlDatabase::addDatabase(new ControladorGrabador(std::move(guion)), nombre);
   if (!base.open()) ADD_FAILURE() << "no se abrió la conexión grabadora " << nombre.toStdString();
   return base;
+}
+
+QStringList rechazosDeAccess(const GuionSql& guion) {
+  constexpr int SqlBit = -7;
+  QStringList siNo;
+  for (const GuionSql::Tabla& tabla : guion.tablas) {
+    for (const QSqlField& columna : tabla.columnas) {
+      if (columna.typeID() == SqlBit) siNo.append(columna.name());
+    }
+  }
+  QStringList rechazos;
+  for (const SentenciaGrabada& s : guion.sentencias) {
+    for (const QVariant& valor : s.valores) {
+      const int tipo = valor.metaType().id();
+      if (tipo == QMetaType::LongLong || tipo == QMetaType::ULongLong) {
+        rechazos.append(s.sql + QStringLiteral(" <- entero de 64 bits ") + valor.toString());
+      } else if (!valor.isValid()) {
+        rechazos.append(s.sql + QStringLiteral(" <- Nulo sin tipo"));
+      }
+    }
+    const qsizetype where = s.sql.indexOf(QStringLiteral(" WHERE "));
+    if (where < 0) continue;
+    const QString condicion = s.sql.mid(where);
+    for (const QString& campo : siNo) {
+      const QRegularExpression comparado(
+          QStringLiteral(R"(\[%1\] (?:=|<>|>|<|>=|<=) \?)").arg(QRegularExpression::escape(campo)));
+      if (condicion.contains(comparado)) {
+        rechazos.append(s.sql + QStringLiteral(" <- Sí/No comparado con un valor: ") + campo);
+      }
+    }
+  }
+  return rechazos;
 }
 
 }  // namespace zelandra::testing

@@ -73,4 +73,14 @@ struct GuionSql {
 // removes it with QSqlDatabase::removeDatabase when done (after dropping handles).
 QSqlDatabase conexionGrabadora(std::shared_ptr<GuionSql> guion, const QString& nombre);
 
+// The values among those `guion` recorded that the Access driver refuses or
+// misreads, one line each ("DELETE FROM ... <- 64-bit integer 37"):
+//  - a 64-bit integer: Jet has no BIGINT, and the driver answers "Optional feature
+//    not implemented" to such a parameter;
+//  - a Null without a type, which Qt's ODBC driver binds as binary data;
+//  - a Yes/No field of the catalogue compared with a bound value in a WHERE:
+//    Jet stores Yes as -1, so a bound 1 finds nothing.
+// Empty when every statement binds what Access takes.
+QStringList rechazosDeAccess(const GuionSql& guion);
+
 }  // namespace zelandra::testing
