@@ -2,6 +2,7 @@
 
 #include "cli/mensajes_consola.h"
 #include "configuration/formulario.h"
+#include "database/copias_seguridad.h"
 #include "database/engine_error.h"
 #include "database/file_names.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace zelandra::cli {
-
-namespace {
 
 using configuration::ResultadoAceptar;
 
@@ -33,9 +32,6 @@ int salidaDeAceptar(ResultadoAceptar resultado) {
   return SalidaNoConfigurado;
 }
 
-// A text the user gives that a box or a field of the window could not hold whole
-// is refused before anything is opened: the box would drop the keys beyond its
-// length and accept a code the user did not mean. An empty text: accepted.
 QString demasiadoLargo(const OpcionesConfigure& opciones) {
   const struct {
     const std::optional<QString>& texto;
@@ -62,22 +58,28 @@ QString demasiadoLargo(const OpcionesConfigure& opciones) {
   return {};
 }
 
-// The files a run works on, named before anything else is said.
-void nombraFicheros(const database::BasesDeTrabajo& bases, QTextStream& salida) {
-  const auto ruta = [&bases](const QString& nombre) {
-    if (bases.carpeta.isEmpty()) return database::legible(nombre);
-    return database::legible(
-        QDir::toNativeSeparators(database::resolveFile(bases.carpeta, nombre).path));
-  };
-  salida << "Base de datos de concursos: " << ruta(bases.ficheros.FicheroConcursos) << "\n"
-         << "Libro: " << ruta(bases.ficheros.FicheroLibro) << Qt::endl;
+QString rutaParaMostrar(const database::BasesDeTrabajo& bases, const QString& nombre) {
+  if (bases.carpeta.isEmpty()) return database::legible(nombre);
+  return database::legible(
+      QDir::toNativeSeparators(database::resolveFile(bases.carpeta, nombre).path));
 }
 
-}  // namespace
+ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
+                              const OpcionesConfigure& opciones) {
+  using configuration::Caja;
+  formulario.Form_Activate();
+  formulario.eligeParticipante(opciones.participante);
+  formulario.eligeUbicacion(opciones.ubicacion);
+  if (opciones.distrito) formulario.Teclea(Caja::Distrito, *opciones.distrito);
+  if (opciones.referencia) {
+    formulario.escribe(Caja::Referencia, QString());
+    formulario.Teclea(Caja::Referencia, *opciones.referencia);
+  }
+  return formulario.Aceptar_Click();
+}
 
 int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBases, QDate hoy,
                      QTextStream& salida, QTextStream& errores) {
-  using configuration::Caja;
   if (const QString rechazo = demasiadoLargo(opciones); !rechazo.isEmpty()) {
     errores << rechazo << Qt::endl;
     return SalidaNoConfigurado;
@@ -87,19 +89,21 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
       salida, opciones.sustituye ? configuration::Respuesta::Si : configuration::Respuesta::No);
   try {
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
-    nombraFicheros(bases, salida);
-    configuration::Formulario formulario(*bases.motor, mensajes, hoy, bases.ficheros);
-    if (!formulario.Form_Load()) return SalidaNoConfigurado;
-    formulario.Form_Activate();
-
-    formulario.eligeParticipante(opciones.participante);
-    formulario.eligeUbicacion(opciones.ubicacion);
-    if (opciones.distrito) formulario.Teclea(Caja::Distrito, *opciones.distrito);
-    if (opciones.referencia) {
-      formulario.escribe(Caja::Referencia, QString());
-      formulario.Teclea(Caja::Referencia, *opciones.referencia);
+    salida << "Base de datos de concursos: "
+           << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
+           << "Libro: " << rutaParaMostrar(bases, bases.ficheros.FicheroLibro) << Qt::endl;
+    // Before the run opens the contest database: a lock file then is another
+    // program's, which the copy's warning names.
+    std::optional<database::CopiasEnCarpeta> copias;
+    if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
+      copias.emplace(
+          bases.carpeta, [] { return QDateTime::currentDateTime(); },
+          [&errores](const QString& aviso) { errores << aviso << Qt::endl; });
     }
-    return salidaDeAceptar(formulario.Aceptar_Click());
+    configuration::Formulario formulario(*bases.motor, mensajes, hoy, bases.ficheros,
+                                         copias ? &*copias : nullptr);
+    if (!formulario.Form_Load()) return SalidaNoConfigurado;
+    return salidaDeAceptar(eligeYAcepta(formulario, opciones));
   } catch (const database::EngineError& error) {
     errores << error.text() << Qt::endl;
     return SalidaErrorBase;

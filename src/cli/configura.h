@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/linea_de_ordenes.h"
+#include "configuration/formulario.h"
 #include "database/localiza_ficheros.h"
 
 #include <QDate>
@@ -20,11 +21,36 @@ inline constexpr int SalidaYaConfigurado = 3;  // configured before, and no --re
 // May throw an engine error.
 using AbreBases = std::function<database::BasesDeTrabajo(const OpcionesCarpeta&)>;
 
+// The pieces of configure that preview runs too.
+
+// A text the user gives that a box or a field of the window could not hold whole
+// is refused before anything is opened (the box would drop the keys beyond its
+// length and accept a code the user did not mean): the refusal, in Spanish, or
+// empty when none.
+QString demasiadoLargo(const OpcionesConfigure& opciones);
+
+// The user's choices made on a form after its start-up (participant, location,
+// the district and the reference typed key by key), then the click on
+// "Aceptar y CONFIGURAR".
+configuration::ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
+                                             const OpcionesConfigure& opciones);
+
+// The exit status of a click's result.
+int salidaDeAceptar(configuration::ResultadoAceptar resultado);
+
+// A database of `bases` as the command line names it: its full path when the
+// folder is on disk, control characters escaped.
+QString rutaParaMostrar(const database::BasesDeTrabajo& bases, const QString& nombre);
+
 // The window's start-up and its click on "Aceptar y CONFIGURAR" without a screen,
 // on the databases that `abreBases` opens, `hoy` being the date the program
 // started on. In between it chooses the participant and the location, types
 // --district into Distrito and --reference into Referencia, emptied first, key by
 // key as a user would.
+//
+// Unless --no-backup, a copy of the contest database is kept in "Copias de
+// seguridad" of the working folder before the run's first change to it
+// (copias_seguridad.h); a warning about it goes to `errores`.
 //
 // Every box of the window goes to `salida` as a line (MensajesConsola); questions
 // are answered Yes with --replace, else No. An error's text goes to `errores`:

@@ -1,5 +1,8 @@
 #include "cli/ejecuta.h"
 
+#include "cli/copias.h"
+#include "cli/vista_previa.h"
+
 #include <QCoreApplication>
 
 #include <type_traits>
@@ -27,6 +30,14 @@ int principal(const QStringList& argumentos, Entorno& entorno) {
         } else if constexpr (std::is_same_v<T, OpcionesConfigure>) {
           return ejecutaConfigure(orden, entorno.abreBases, entorno.hoy, entorno.salida,
                                   entorno.errores);
+        } else if constexpr (std::is_same_v<T, OpcionesVistaPrevia>) {
+          return ejecutaVistaPrevia(orden, entorno.abreBases, entorno.hoy, entorno.salida,
+                                    entorno.errores);
+        } else if constexpr (std::is_same_v<T, OpcionesCopias>) {
+          return ejecutaCopias(orden, entorno.salida);
+        } else if constexpr (std::is_same_v<T, OpcionesRestaura>) {
+          return ejecutaRestaura(orden, entorno.abreBases, entorno.motorDeCarpeta, entorno.salida,
+                                 entorno.errores);
         } else {
           static_assert(std::is_same_v<T, OpcionesCreaMuestra>);
           return ejecutaCreaMuestra(orden, entorno.motorDeCarpeta, entorno.salida, entorno.errores);

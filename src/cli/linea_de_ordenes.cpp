@@ -29,7 +29,8 @@ struct DefinicionOrden {
   std::function<Lectura(const QCommandLineParser&)> lee;
 };
 
-QList<QCommandLineOption> opcionesConfigure() {
+// The choices of the window, shared by configure and preview.
+QList<QCommandLineOption> opcionesEleccion() {
   return opcionesCarpeta() + QList<QCommandLineOption>{
                                  {QStringLiteral("participant"),
                                   QStringLiteral("Tipo de participante: contestant, CONCURSANTE;\n"
@@ -68,7 +69,24 @@ QString tecleado(const QString& texto) {
   return texto.normalized(QString::NormalizationForm_C);
 }
 
-Lectura leeConfigure(const QCommandLineParser& parser) {
+QList<QCommandLineOption> opcionesConfigure() {
+  return opcionesEleccion() + QList<QCommandLineOption>{
+                                  {QStringLiteral("no-backup"),
+                                   QStringLiteral("No hace la copia de seguridad de la base de\n"
+                                                  "concursos antes de cambiarla (para quien\n"
+                                                  "guarda sus propias copias).")},
+                              };
+}
+
+QList<QCommandLineOption> opcionesVistaPrevia() {
+  return opcionesEleccion() +
+         QList<QCommandLineOption>{
+             {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
+         };
+}
+
+// The choices of the window, as configure and preview read them.
+Lectura leeEleccion(const QCommandLineParser& parser) {
   OpcionesConfigure opciones;
   if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
   if (std::optional<QString> error =
@@ -99,6 +117,40 @@ Lectura leeConfigure(const QCommandLineParser& parser) {
     opciones.referencia = tecleado(parser.value(QStringLiteral("reference")));
   }
   opciones.sustituye = parser.isSet(QStringLiteral("replace"));
+  return opciones;
+}
+
+Lectura leeConfigure(const QCommandLineParser& parser) {
+  Lectura leido = leeEleccion(parser);
+  if (auto* orden = std::get_if<Orden>(&leido)) {
+    std::get<OpcionesConfigure>(*orden).sinCopia = parser.isSet(QStringLiteral("no-backup"));
+  }
+  return leido;
+}
+
+Lectura leeVistaPrevia(const QCommandLineParser& parser) {
+  Lectura eleccion = leeEleccion(parser);
+  if (const QString* error = std::get_if<QString>(&eleccion)) return *error;
+  OpcionesVistaPrevia opciones;
+  opciones.configure = std::get<OpcionesConfigure>(std::get<Orden>(eleccion));
+  opciones.json = parser.isSet(QStringLiteral("json"));
+  return opciones;
+}
+
+Lectura leeCopias(const QCommandLineParser& parser) {
+  OpcionesCopias opciones;
+  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
+  return opciones;
+}
+
+Lectura leeRestaura(const QCommandLineParser& parser) {
+  OpcionesRestaura opciones;
+  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
+  const QStringList sueltos = parser.positionalArguments();
+  if (sueltos.isEmpty() || sueltos.first().isEmpty()) {
+    return QStringLiteral("falta la copia que restaurar (vea «zelandra-cli backups»)");
+  }
+  opciones.copia = sueltos.first();
   return opciones;
 }
 
@@ -190,7 +242,9 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "de la ventana salen por la salida estándar, uno por línea; los errores,\n"
                       "por la salida de errores. No pide nada al usuario."),
        QStringLiteral(
-           "Antes de nada dice en qué base de concursos y en qué libro trabaja.\n"
+           "Antes de nada dice en qué base de concursos y en qué libro trabaja. Antes\n"
+           "de cambiar la base de concursos guarda una copia en la carpeta «Copias de\n"
+           "seguridad» (vea «zelandra-cli backups»), salvo con --no-backup.\n"
            "\n"
            "Salida: 0 concurso configurado; 1 no configurado por las comprobaciones\n"
            "de la ventana (sin estación base, sin distrito o sin referencia,\n"
@@ -200,6 +254,46 @@ const std::vector<DefinicionOrden>& ordenes() {
            "3 el concurso ya estaba configurado y falta --replace; 64 uso incorrecto.\n"),
        opcionesConfigure,
        leeConfigure},
+      {QStringLiteral("preview"),
+       {},
+       QStringLiteral("Muestra lo que haría configure, sin cambiar nada."),
+       QStringLiteral(
+           "Muestra lo que haría «zelandra-cli configure» con las mismas opciones, sin\n"
+           "cambiar nada: ejecuta el mismo arranque y la misma configuración sobre una\n"
+           "copia privada de las bases de datos, compara el antes y el después, lo\n"
+           "cuenta y borra la copia. Cuenta los archivos en que trabajaría, los cambios\n"
+           "del diseño de las tablas, la configuración anterior que sustituiría, el\n"
+           "concurso nuevo, las filas que añadiría y el concurso activo antes y\n"
+           "después. Los archivos de la carpeta quedan idénticos, con su fecha."),
+       QStringLiteral("Salida: la que daría configure (0 configuraría; 1 no, por las\n"
+                      "comprobaciones de la ventana; 2 error de la base de datos; 3 ya estaba\n"
+                      "configurado y falta --replace); 64 uso incorrecto.\n"),
+       opcionesVistaPrevia,
+       leeVistaPrevia},
+      {QStringLiteral("backups"),
+       {},
+       QStringLiteral("Lista las copias de seguridad, de la más nueva a la más vieja."),
+       QStringLiteral("Lista las copias de seguridad que configure y la ventana guardan en la\n"
+                      "carpeta «Copias de seguridad» de la carpeta de trabajo antes de cambiar la\n"
+                      "base de concursos: de la más nueva a la más vieja, con su momento, su\n"
+                      "tamaño y la base de datos que copian. Se guardan las diez últimas de\n"
+                      "cada base."),
+       QStringLiteral("Salida: 0; 64 uso incorrecto.\n"),
+       opcionesCarpeta,
+       leeCopias},
+      {QStringLiteral("restore"), QStringLiteral("COPIA"),
+       QStringLiteral("Pone una copia de seguridad en lugar de su base de datos."),
+       QStringLiteral(
+           "Pone la COPIA (un archivo de la carpeta «Copias de seguridad», por su\n"
+           "nombre) en lugar de la base de datos que copia. Antes guarda una copia de\n"
+           "la base que sustituye, así que una restauración también se puede deshacer.\n"
+           "No restaura mientras otro programa tiene la base abierta, ni un archivo que\n"
+           "no sea una de las copias de la carpeta o no sea una base de datos del mismo\n"
+           "tipo. La sustitución se hace de una vez: o queda la base de antes, o la\n"
+           "restaurada."),
+       QStringLiteral("Salida: 0 restaurada; 2 rechazada o fallida, sin cambios; 64 uso\n"
+                      "incorrecto.\n"),
+       opcionesCarpeta, leeRestaura},
       {QStringLiteral("create-sample"), QStringLiteral("CARPETA"),
        QStringLiteral("Crea bases de datos de prueba con la forma de las de Tesmora."),
        QStringLiteral("Crea en CARPETA (y la carpeta, si no existe) un juego nuevo de bases\n"

@@ -15,7 +15,10 @@
 // runs a command (ejecuta.h does), so every command line can be checked without
 // starting a process.
 //
-//   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace]
+//   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace] [--no-backup]
+//   zelandra-cli preview [the options of configure] [--json]
+//   zelandra-cli backups [--folder DIR]
+//   zelandra-cli restore BACKUP [--folder DIR]
 //   zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
 //   zelandra-cli help [COMMAND]      zelandra-cli --help      zelandra-cli --version
 //
@@ -52,6 +55,24 @@ struct OpcionesConfigure {
   std::optional<QString> distrito;    // typed into Distrito
   std::optional<QString> referencia;  // typed into Referencia, emptied first
   bool sustituye = false;             // --replace: Yes to both questions
+  bool sinCopia = false;              // --no-backup: no copy before the first change
+};
+
+// preview: what configure with the same options would do, nothing changed.
+struct OpcionesVistaPrevia {
+  OpcionesConfigure configure;
+  bool json = false;  // --json: the report as one JSON object
+};
+
+// backups: the copies of the folder's databases, newest first.
+struct OpcionesCopias {
+  OpcionesCarpeta carpeta;
+};
+
+// restore BACKUP: a copy put back in place of its database.
+struct OpcionesRestaura {
+  OpcionesCarpeta carpeta;
+  QString copia;
 };
 
 // create-sample DIR: a fresh set of sample databases.
@@ -60,7 +81,8 @@ struct OpcionesCreaMuestra {
   database::OpcionesMuestra muestra;
 };
 
-using Orden = std::variant<PideAyuda, PideVersion, OpcionesConfigure, OpcionesCreaMuestra>;
+using Orden = std::variant<PideAyuda, PideVersion, OpcionesConfigure, OpcionesVistaPrevia,
+                           OpcionesCopias, OpcionesRestaura, OpcionesCreaMuestra>;
 
 // Reads the arguments that follow the program's name. Options take their value as
 // the next argument or after '=' (--book=Club); a single dash works as two

@@ -139,6 +139,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
     if (!e_.TablaConcursos->Eof()) return CambioEntretanto();
   }
 
+  antesDeEscribir();
   e_.TablaControlConcursos = e_.BaseConcursos->OpenRecordset(QStringLiteral("ControlConcursos"));
   e_.datos[Entrada::NumeroOrden] = siguienteNumero(
       *e_.TablaControlConcursos,
@@ -191,6 +192,10 @@ bool Formulario::SigueSiendoElConfirmado(std::optional<database::Transaction>& e
   escritura.emplace(*e_.BaseConcursos);
   BuscaDuplicado();
   return !e_.TablaConcursos->Eof() && filaActual(*e_.TablaConcursos) == encontrado_;
+}
+
+void Formulario::antesDeEscribir() {
+  if (copias_) copias_->antesDeCambiar(*e_.BaseConcursos);
 }
 
 ResultadoAceptar Formulario::CambioEntretanto() {

@@ -19,7 +19,7 @@ void Formulario::LocalizaFicheros() {
 database::ActualizacionConcursos& Formulario::actualizacion() {
   if (!actualizacion_) {
     actualizacion_ =
-        std::make_unique<database::ActualizacionConcursos>(motor_, e_.FicheroConcursos);
+        std::make_unique<database::ActualizacionConcursos>(motor_, e_.FicheroConcursos, copias_);
   }
   return *actualizacion_;
 }

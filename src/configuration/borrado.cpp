@@ -19,6 +19,7 @@ bool Formulario::BorraConcursoAnterior(bool& Borrado,
     Borrado = false;
     return false;
   }
+  antesDeEscribir();
   e_.TablaConcursos->Delete();
   BorraListaProv();
   BorraListaDistritos();

@@ -35,8 +35,13 @@ class FinActualizacion {
 }  // namespace
 
 Formulario::Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
-                       std::optional<database::Ficheros> ficheros)
-    : motor_(motor), mensajes_(mensajes), hoy_(hoy), localizados_(std::move(ficheros)) {}
+                       std::optional<database::Ficheros> ficheros,
+                       database::CopiasDeSeguridad* copias)
+    : motor_(motor),
+      mensajes_(mensajes),
+      hoy_(hoy),
+      localizados_(std::move(ficheros)),
+      copias_(copias) {}
 
 // Placing the window on the screen is the view's job; the rest of the start-up
 // runs here, in this order. The upgrades run before AbreBaseConcursos, on a

@@ -55,8 +55,12 @@ class Formulario {
   // `hoy` is the date the program was started on: it gives the edition.
   // `ficheros`, when given, are the database names the program has located
   // already (the registry is read once); otherwise LocalizaFicheros reads it.
+  // `copias`, when given, keeps a copy of the contest database before the run's
+  // first change to it (the start-up's upgrades, or the click); it must outlive
+  // the form.
   Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
-             std::optional<database::Ficheros> ficheros = std::nullopt);
+             std::optional<database::Ficheros> ficheros = std::nullopt,
+             database::CopiasDeSeguridad* copias = nullptr);
 
   const EstadoVentana& estado() const { return e_; }
 
@@ -157,6 +161,10 @@ class Formulario {
   // first row must be the same, value for value.
   bool SigueSiendoElConfirmado(std::optional<database::Transaction>& escritura);
 
+  // Before the click's first write, inside its transaction: the copy of the
+  // contest database, when the run keeps copies.
+  void antesDeEscribir();
+
   // Tells the user that the contest database changed while a question waited;
   // the window waits again.
   ResultadoAceptar CambioEntretanto();
@@ -190,6 +198,7 @@ class Formulario {
   Mensajes& mensajes_;
   QDate hoy_;
   std::optional<database::Ficheros> localizados_;
+  database::CopiasDeSeguridad* copias_;
   std::unique_ptr<database::ActualizacionConcursos> actualizacion_;
   std::vector<database::Value> encontrado_;  // the earlier configuration's row, as found
   EstadoVentana e_;

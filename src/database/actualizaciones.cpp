@@ -82,13 +82,17 @@ QStringList camposModosAntiguos() {
   return nombres;
 }
 
-ActualizacionConcursos::ActualizacionConcursos(Engine& motor, const QString& FicheroConcursos)
-    : base_(motor.OpenDatabase(FicheroConcursos)) {}
+ActualizacionConcursos::ActualizacionConcursos(Engine& motor, const QString& FicheroConcursos,
+                                               CopiasDeSeguridad* copias)
+    : base_(motor.OpenDatabase(FicheroConcursos)), copias_(copias) {}
 
 ActualizacionConcursos::~ActualizacionConcursos() = default;
 
 void ActualizacionConcursos::antesDeCambiar() {
-  if (!transaccion_ && base_->LayoutInTransaction()) transaccion_.emplace(*base_);
+  if (cambiada_) return;
+  if (base_->LayoutInTransaction()) transaccion_.emplace(*base_);
+  if (copias_) copias_->antesDeCambiar(*base_);
+  cambiada_ = true;
 }
 
 void ActualizacionConcursos::termina() {

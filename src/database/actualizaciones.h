@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/copias_seguridad.h"
 #include "database/engine.h"
 
 #include <QString>
@@ -27,17 +28,20 @@ namespace zelandra::database {
 // locks a changed table until the transaction ends), each change is made on its
 // own, as Jet accepts them; what was done stays done, and the next start
 // completes the rest. Destroyed without termina(), it rolls back what it can.
+// Before the first change, `copias` (when given) keeps a copy of the database.
 class ActualizacionConcursos {
  public:
-  ActualizacionConcursos(Engine& motor, const QString& FicheroConcursos);
+  ActualizacionConcursos(Engine& motor, const QString& FicheroConcursos,
+                         CopiasDeSeguridad* copias = nullptr);
   ~ActualizacionConcursos();
   ActualizacionConcursos(const ActualizacionConcursos&) = delete;
   ActualizacionConcursos& operator=(const ActualizacionConcursos&) = delete;
 
   Database& base() { return *base_; }
 
-  // Called before each change: begins the transaction at the first one, where the
-  // engine allows it.
+  // Called before each change: at the first one, begins the transaction where the
+  // engine allows it, then has the copy made (while the transaction holds the
+  // database).
   void antesDeCambiar();
 
   // Commits what was changed and closes the database.
@@ -45,7 +49,9 @@ class ActualizacionConcursos {
 
  private:
   std::unique_ptr<Database> base_;
+  CopiasDeSeguridad* copias_;
   std::optional<Transaction> transaccion_;
+  bool cambiada_ = false;
 };
 
 // ListaEspeciales gets Banda (text 6, empty allowed) as its last field.

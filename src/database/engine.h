@@ -157,6 +157,14 @@ class Database {
   virtual void AppendField(const QString& table, const FieldDef& field) = 0;
   virtual void DeleteField(const QString& table, const QString& field) = 0;
 
+  // Writes a consistent copy of the whole database, as last committed, into the
+  // new file `path` (a full path; the file must not exist yet), fit to be opened
+  // by the same engine as it is. Called while this database holds the write lock,
+  // the copy is the state no other program can change meanwhile. Throws diskFull
+  // or engineFailure, naming the copy, when it cannot be made; a copy half written
+  // is removed.
+  virtual void CopyTo(const QString& path) = 0;
+
   // Creates an empty table (tableExists when the name is taken). Used to build
   // databases in the logging program's layout for samples and tests.
   virtual void CreateTable(const QString& table, const std::vector<FieldDef>& fields) = 0;

@@ -5,8 +5,11 @@
 #include "database/file_names.h"
 #include "database/pending_row.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -154,6 +157,9 @@ struct Connection {
   QString name;
   bool open = true;
   std::optional<Content> snapshot;  // the content at BeginTrans
+  // Adds a database to the folder the connection's database lives in; false when
+  // the name is taken.
+  std::function<bool(std::shared_ptr<File>)> addToFolder;
 
   void checkOpen() const {
     if (!open) {
@@ -462,6 +468,18 @@ class MemoryDatabase final : public Database {
     for (StoredRow& row : stored.rows) row.values.erase(row.values.begin() + index);
   }
 
+  void CopyTo(const QString& path) override {
+    connection_->checkOpen();
+    auto copy = std::make_shared<File>();
+    copy->name = QFileInfo(path).fileName();
+    copy->content = connection_->snapshot ? *connection_->snapshot : connection_->file->content;
+    copy->nextRowId = connection_->file->nextRowId;
+    if (!connection_->addToFolder(std::move(copy))) {
+      throw engineFailure(QFileInfo(path).fileName(),
+                          QStringLiteral("ya existe un archivo con ese nombre"));
+    }
+  }
+
   void CreateTable(const QString& table, const std::vector<FieldDef>& fields) override {
     connection_->checkOpen();
     if (table.trimmed().isEmpty()) {
@@ -568,10 +586,15 @@ class MemoryEngine final : public Engine {
   }
 
  private:
-  static std::unique_ptr<Database> open(std::shared_ptr<File> file, const QString& fileName) {
+  std::unique_ptr<Database> open(std::shared_ptr<File> file, const QString& fileName) {
     auto connection = std::make_shared<Connection>();
     connection->file = std::move(file);
     connection->name = fileName;
+    connection->addToFolder = [files = files_](std::shared_ptr<File> copy) {
+      if (files->find(copy->name) != nullptr) return false;
+      files->files.push_back(std::move(copy));
+      return true;
+    };
     return std::make_unique<MemoryDatabase>(std::move(connection));
   }
 

@@ -39,7 +39,8 @@ class MemoryFolder {
   std::shared_ptr<Files> files_;
 };
 
-// An engine that keeps its databases in `folder`. It enforces the declared types,
+// An engine that keeps its databases in `folder`. CopyTo adds the copy to the same
+// folder, named after the last part of the path it is given. It enforces the declared types,
 // sizes, zero-length permissions, required fields and defaults as engine.h states.
 // A transaction takes a copy of the whole database at BeginTrans and Rollback puts
 // it back, rows and layout alike (changes made meanwhile through another handle on

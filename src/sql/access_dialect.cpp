@@ -134,6 +134,8 @@ class AccessDialect final : public SqlDialect {
   // that a later statement of the same transaction that needs it can fail.
   bool layoutInTransaction() const override { return false; }
 
+  FileCopy fileCopy() const override { return FileCopy::Bytes; }
+
   bool transactionsThroughDriver() const override { return true; }
 
   QStringList tableNames(SqlRunner& runner) const override {

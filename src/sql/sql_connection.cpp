@@ -39,11 +39,12 @@ EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const 
 }
 
 SqlConnection::SqlConnection(std::shared_ptr<const SqlDialect> dialect, QSqlDatabase database,
-                             QString connectionName, QString file)
+                             QString connectionName, QString file, QString path)
     : dialect_(std::move(dialect)),
       database_(std::move(database)),
       connectionName_(std::move(connectionName)),
-      file_(std::move(file)) {}
+      file_(std::move(file)),
+      path_(std::move(path)) {}
 
 SqlConnection::~SqlConnection() {
   close();
@@ -98,7 +99,7 @@ std::shared_ptr<SqlConnection> openConnection(std::shared_ptr<const SqlDialect> 
       configure(database);
       if (database.open()) {
         return std::make_shared<SqlConnection>(std::move(dialect), std::move(database), name,
-                                               file.name);
+                                               file.name, file.path);
       }
       failed = database.lastError();
     }

@@ -27,15 +27,17 @@ EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const 
 class SqlConnection final : public SqlRunner {
  public:
   // Takes over `database`, open and registered under `connectionName`, which no
-  // one else uses. `file` names the database in messages.
+  // one else uses. `file` names the database in messages; `path` is where it is
+  // on disk (empty: nowhere the system can copy it from).
   SqlConnection(std::shared_ptr<const SqlDialect> dialect, QSqlDatabase database,
-                QString connectionName, QString file);
+                QString connectionName, QString file, QString path = {});
   ~SqlConnection() override;
   SqlConnection(const SqlConnection&) = delete;
   SqlConnection& operator=(const SqlConnection&) = delete;
 
   const SqlDialect& dialect() const { return *dialect_; }
   const QString& file() const override { return file_; }
+  const QString& path() const { return path_; }
   QSqlDatabase& driver() override { return database_; }
 
   bool isOpen() const { return open_; }
@@ -66,6 +68,7 @@ class SqlConnection final : public SqlRunner {
   QSqlDatabase database_;
   QString connectionName_;
   QString file_;
+  QString path_;
   bool open_ = true;
   quint64 rowsVersion_ = 0;
   quint64 layoutVersion_ = 0;

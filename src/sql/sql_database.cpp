@@ -1,6 +1,7 @@
 #include "sql/sql_database.h"
 
 #include "database/conversion.h"
+#include "sql/sql_file_copy.h"
 #include "sql/sql_recordset.h"
 #include "sql/sql_where.h"
 
@@ -102,6 +103,20 @@ class SqlDatabase final : public Database {
         QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
             .arg(dialect().quote(stored.table), dialect().quote(name)),
         QStringLiteral("no se pudo borrar el campo '%1' de la tabla '%2'").arg(name, stored.table));
+  }
+
+  void CopyTo(const QString& path) override {
+    connection_->checkOpen();
+    if (connection_->path().isEmpty()) {
+      throw engineFailure(connection_->file(),
+                          QStringLiteral("esta base de datos no está en un archivo que se pueda "
+                                         "copiar"));
+    }
+    ResolvedFile source;
+    source.status = ResolvedFile::Status::Found;
+    source.name = connection_->file();
+    source.path = connection_->path();
+    copyDatabaseFile(dialect().fileCopy(), source, path);
   }
 
   void CreateTable(const QString& table, const std::vector<FieldDef>& fields) override {

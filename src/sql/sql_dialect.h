@@ -102,6 +102,13 @@ class SqlDialect {
   // A complete SELECT (ORDER BY included) cut to its first row.
   virtual QString firstRowOnly(const QString& select) const = 0;
 
+  // How a consistent copy of the database file is made while a connection holds
+  // it (Database::CopyTo): by SQLite's VACUUM INTO through a second connection,
+  // which reads the last committed state; or, where the engine offers no such
+  // means (Access), by copying the file's bytes.
+  enum class FileCopy { VacuumInto, Bytes };
+  virtual FileCopy fileCopy() const { return FileCopy::VacuumInto; }
+
   // Whether layout changes may run inside a transaction (Database::LayoutInTransaction).
   virtual bool layoutInTransaction() const { return true; }
 

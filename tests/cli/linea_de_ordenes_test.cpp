@@ -72,6 +72,35 @@ TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
   }
 }
 
+TEST(LineaDeOrdenes, VistaPreviaCopiasYRestaurarLeenSusOpciones) {
+  const auto orden = [](const std::vector<const char*>& a) {
+    const std::variant<Orden, ErrorUso> leido = analiza(args(a));
+    EXPECT_EQ(queja(leido), QString());
+    return std::holds_alternative<Orden>(leido) ? std::get<Orden>(leido) : Orden{};
+  };
+  const Orden vista =
+      orden({"preview", "--folder", "demo", "--participant=club", "--replace", "--json"});
+  ASSERT_TRUE(std::holds_alternative<OpcionesVistaPrevia>(vista));
+  const OpcionesVistaPrevia& v = std::get<OpcionesVistaPrevia>(vista);
+  EXPECT_TRUE(v.json);
+  EXPECT_TRUE(v.configure.sustituye);
+  EXPECT_EQ(v.configure.participante, Participante::Option2);
+  EXPECT_EQ(v.configure.carpeta.carpeta, QStringLiteral("demo"));
+
+  const Orden sinCopia = orden({"configure", "--no-backup"});
+  ASSERT_TRUE(std::holds_alternative<OpcionesConfigure>(sinCopia));
+  EXPECT_TRUE(std::get<OpcionesConfigure>(sinCopia).sinCopia);
+  EXPECT_FALSE(std::get<OpcionesConfigure>(orden({"configure"})).sinCopia);
+
+  const Orden restaura = orden({"restore", "Concurso-20251231-233000.Mdb", "--folder", "demo"});
+  ASSERT_TRUE(std::holds_alternative<OpcionesRestaura>(restaura));
+  EXPECT_EQ(std::get<OpcionesRestaura>(restaura).copia,
+            QStringLiteral("Concurso-20251231-233000.Mdb"));
+  EXPECT_EQ(std::get<OpcionesRestaura>(restaura).carpeta.carpeta, QStringLiteral("demo"));
+
+  ASSERT_TRUE(std::holds_alternative<OpcionesCopias>(orden({"backups"})));
+}
+
 TEST(LineaDeOrdenes, CreateSampleLeeLaCarpetaYLaForma) {
   const std::variant<Orden, ErrorUso> leido =
       analiza(args({"create-sample", "otra", "--book=Club 2008", "--callsign", "EA7XYZ", "--layout",
@@ -144,6 +173,12 @@ TEST(LineaDeOrdenes, LoQueNoSeEntiendeSeRechazaDiciendoPorQue) {
        "configure"},
       {{"configure", "--engine", "mysql"}, "valor no válido para --engine: 'mysql'", "configure"},
       {{"configure", "--odbc-driver="}, "falta el nombre de --odbc-driver", "configure"},
+      {{"restore"}, "falta la copia que restaurar", "restore"},
+      {{"restore", "a", "b"}, "argumento inesperado: 'b'", "restore"},
+      {{"backups", "demo"}, "argumento inesperado: 'demo'", "backups"},
+      // The preview changes nothing, so there is no copy to skip.
+      {{"preview", "--no-backup"}, "opción desconocida: '--no-backup'", "preview"},
+      {{"configure", "--json"}, "opción desconocida: '--json'", "configure"},
       {{"create-sample"}, "falta la carpeta", "create-sample"},
       {{"create-sample", "a", "b"}, "argumento inesperado: 'b'", "create-sample"},
       {{"create-sample", "a", "--replace"}, "opción desconocida: '--replace'", "create-sample"},

@@ -250,5 +250,65 @@ INSTANTIATE_TEST_SUITE_P(Casos, BasesDefectuosasTest,
                                             ::testing::ValuesIn(casosFallo())),
                          nombreMotorYCaso<CasoFallo>);
 
+// ---- the copy before the first change
+
+// A stand-in for the copies: says whether the database was held in a transaction
+// when asked, and can fail as a full disk does.
+class CopiasDePrueba : public database::CopiasDeSeguridad {
+ public:
+  void antesDeCambiar(database::Database& base) override {
+    enTransaccion.push_back(base.InTransaction());
+    if (falla) throw database::diskFull(QStringLiteral("Copias de seguridad"));
+  }
+  bool falla = false;
+  std::vector<bool> enTransaccion;
+};
+
+// The copy comes before the first change, while the change's transaction holds
+// the database; when it cannot be made, nothing is changed.
+class CopiaTest : public ::testing::TestWithParam<Motor> {};
+
+TEST_P(CopiaTest, LaCopiaVaAntesDelPrimerCambioYSinElNadaCambia) {
+  for (const bool falla : {false, true}) {
+    SCOPED_TRACE(falla ? "falla" : "se hace");
+    BasesPrueba bases(GetParam(), {});  // the older layout: the upgrades change it first
+    CopiasDePrueba copias;
+    copias.falla = falla;
+    MensajesGuion mensajes;
+    Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, &copias);
+    const QString antes = contenido(bases);
+    if (falla) {
+      EXPECT_THROW(formulario.Form_Load(), database::EngineError);
+      EXPECT_EQ(contenido(bases), antes);
+      EXPECT_EQ(copias.enTransaccion, std::vector<bool>{true});
+      continue;
+    }
+    ASSERT_TRUE(formulario.Form_Load());
+    ASSERT_EQ(formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+    // One for the upgrades' step, one for the click, each inside its transaction.
+    EXPECT_EQ(copias.enTransaccion, (std::vector<bool>{true, true}));
+  }
+}
+
+TEST_P(CopiaTest, SiLaCopiaDelClicFallaNadaCambia) {
+  database::OpcionesMuestra actual;
+  actual.concursos = database::DisenoConcursos::Actual;
+  BasesPrueba bases(GetParam(), actual);
+  CopiasDePrueba copias;
+  MensajesGuion mensajes;
+  Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, &copias);
+  ASSERT_TRUE(formulario.Form_Load());
+  EXPECT_TRUE(copias.enTransaccion.empty());  // nothing to upgrade: no copy yet
+  copias.falla = true;
+  const QString antes = contenido(bases);
+
+  EXPECT_THROW(formulario.Aceptar_Click(), database::EngineError);
+
+  EXPECT_EQ(contenido(bases), antes);
+  EXPECT_FALSE(mensajes.textos().contains(kConfigurado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CopiaTest, ::testing::ValuesIn(motores()), nombreMotor);
+
 }  // namespace
 }  // namespace zelandra::testing

@@ -1,7 +1,7 @@
 // The real programs run as a user or a script runs them: on sample databases in a
 // temporary folder, the clock fixed with faketime, the results read back with the
 // sqlite3 command-line tool.
-#include "configuration/impresion_qstring.h"
+#include "e2e/programas.h"
 #include "support/carpeta_temporal.h"
 
 #include <QCryptographicHash>
@@ -23,121 +23,7 @@ namespace zelandra {
 namespace {
 
 using testing::CarpetaTemporal;
-
-// Every run sees the same day: the edition is 2025.
-const QString Reloj = QStringLiteral("2025-12-31 12:00:00");
-const QString Configurado = QStringLiteral("El concurso ha sido configurado\n");
-const QString PrimeraPregunta = QStringLiteral(
-    " Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere sustituirlo por "
-    "esta nueva configuración?\n");
-const QString SegundaPregunta = QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO\n");
-const QString SinEstacionBase = QStringLiteral(
-    "No ha sido definida la ESTACION BASE . Utilice el Módulo Estación Base del programa "
-    "Tesmora\n");
-const QString FaltaDistrito = QStringLiteral("Falta el distrito desde donde se sale)\n");
-
-struct Ejecucion {
-  int salida = -1;
-  QString estandar;
-  QString errores;
-
-  // Standard output without the lines by which configure names its files first:
-  // the message boxes only.
-  QString cajas() const {
-    QStringList lineas = estandar.split(u'\n');
-    if (lineas.size() >= 2 &&
-        lineas[0].startsWith(QStringLiteral("Base de datos de concursos: ")) &&
-        lineas[1].startsWith(QStringLiteral("Libro: "))) {
-      lineas.remove(0, 2);
-    }
-    return lineas.join(u'\n');
-  }
-};
-
-std::ostream& operator<<(std::ostream& os, const Ejecucion& e) {
-  return os << "salida " << e.salida << "\n--- stdout:\n"
-            << e.estandar.toStdString() << "--- stderr:\n"
-            << e.errores.toStdString();
-}
-
-Ejecucion ejecutaPrograma(const QString& programa, const QStringList& argumentos,
-                          const QString& carpeta) {
-  QProcess proceso;
-  proceso.setWorkingDirectory(carpeta);
-  // faketime preloads its library, which AddressSanitizer would refuse to follow.
-  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-  QString asan = entorno.value(QStringLiteral("ASAN_OPTIONS"));
-  if (!asan.isEmpty()) asan += u':';
-  entorno.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("verify_asan_link_order=0"));
-  proceso.setProcessEnvironment(entorno);
-  proceso.start(programa, argumentos);
-  Ejecucion resultado;
-  if (!proceso.waitForStarted(10000)) {
-    ADD_FAILURE() << "no arranca " << programa.toStdString();
-    return resultado;
-  }
-  proceso.closeWriteChannel();
-  if (!proceso.waitForFinished(60000)) {
-    proceso.kill();
-    proceso.waitForFinished();
-    ADD_FAILURE() << programa.toStdString() << " no termina";
-    return resultado;
-  }
-  resultado.salida = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
-  resultado.estandar = QString::fromUtf8(proceso.readAllStandardOutput());
-  resultado.errores = QString::fromUtf8(proceso.readAllStandardError());
-  return resultado;
-}
-
-// A program with the clock fixed, run in `carpeta`.
-Ejecucion conReloj(const QString& programa, const QStringList& argumentos, const QString& carpeta) {
-  return ejecutaPrograma(QStringLiteral("faketime"), QStringList{Reloj, programa} + argumentos,
-                         carpeta);
-}
-
-Ejecucion zelandraCli(const QStringList& argumentos, const QString& carpeta) {
-  return conReloj(QStringLiteral(ZELANDRA_CLI), argumentos, carpeta);
-}
-
-Ejecucion zelandra(const QStringList& argumentos, const QString& carpeta) {
-  return conReloj(QStringLiteral(ZELANDRA_BINARIO), argumentos, carpeta);
-}
-
-// The rows of a query, one per line, fields separated by '|'.
-QString sql(const QString& base, const QString& consulta) {
-  const Ejecucion e = ejecutaPrograma(
-      QStringLiteral("sqlite3"),
-      {QStringLiteral("-batch"), QStringLiteral("-noheader"), base, consulta}, QDir::tempPath());
-  EXPECT_EQ(e.salida, 0) << consulta.toStdString() << "\n" << e;
-  return e.estandar.trimmed();
-}
-
-// Every row and every table of a database, as SQL text.
-QString volcado(const QString& base) {
-  return sql(base, QStringLiteral(".dump"));
-}
-
-// Every row of a database, as SQL text, without the tables' layout.
-QString filas(const QString& base) {
-  QStringList inserciones;
-  for (const QString& linea : volcado(base).split(u'\n')) {
-    if (linea.startsWith(QStringLiteral("INSERT INTO"))) inserciones.append(linea);
-  }
-  return inserciones.join(u'\n');
-}
-
-// The content of every file of a folder, by name.
-QMap<QString, QByteArray> huellas(const QString& carpeta) {
-  QMap<QString, QByteArray> resultado;
-  const QDir dir(carpeta);
-  for (const QString& nombre : dir.entryList(QDir::Files)) {
-    QFile fichero(dir.filePath(nombre));
-    EXPECT_TRUE(fichero.open(QIODevice::ReadOnly)) << nombre.toStdString();
-    resultado.insert(nombre,
-                     QCryptographicHash::hash(fichero.readAll(), QCryptographicHash::Sha256));
-  }
-  return resultado;
-}
+using namespace e2e;
 
 class ModoLote : public ::testing::Test {
  protected:

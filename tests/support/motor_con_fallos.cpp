@@ -121,6 +121,8 @@ class BaseConFallos final : public database::Database {
     base_->DeleteField(table, field);
   }
 
+  void CopyTo(const QString& path) override { base_->CopyTo(path); }
+
   void CreateTable(const QString& table, const std::vector<database::FieldDef>& fields) override {
     cuenta(QStringLiteral("CreateTable ") + table);
     base_->CreateTable(table, fields);

@@ -1,0 +1,338 @@
+#include "cli/vista_previa.h"
+
+#include "cli/mensajes_consola.h"
+#include "configuration/datos_concurso.h"
+#include "configuration/formulario.h"
+#include "database/engine_error.h"
+#include "database/file_kind.h"
+#include "database/file_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <exception>
+#include <map>
+#include <optional>
+
+namespace zelandra::cli {
+
+namespace {
+
+namespace Entrada = configuration::Entrada;
+using configuration::ResultadoAceptar;
+
+// The contest's own tables: Concursos and the eight filed by contest number.
+const QStringList TablasDelConcurso = {
+    QStringLiteral("Concursos"),      QStringLiteral("ListaProv"),
+    QStringLiteral("ListaDistritos"), QStringLiteral("ListaPaises"),
+    QStringLiteral("ListaPrefijos"),  QStringLiteral("ListaEspeciales"),
+    QStringLiteral("ListaCq"),        QStringLiteral("ResumenCabrillo"),
+    QStringLiteral("ConfiguracionCw")};
+
+// The database `nombre` of the working folder, copied into `destino`: SQLite
+// through the engine, a consistent copy; an Access file byte for byte, because
+// opening it would make Jet write its lock file beside it.
+void copia(const database::BasesDeTrabajo& bases, const QString& nombre, const QString& destino) {
+  const database::ResolvedFile fichero = database::resolveFile(bases.carpeta, nombre);
+  if (fichero.status != database::ResolvedFile::Status::Found) return;
+  const QString ruta = QDir(destino).filePath(fichero.name);
+  if (database::fileKind(fichero.path) == database::FileKind::Access) {
+    if (!QFile::copy(fichero.path, ruta)) {
+      throw database::engineFailure(fichero.name,
+                                    QStringLiteral("no se pudo copiar para la vista previa"));
+    }
+    return;
+  }
+  bases.motor->OpenDatabase(nombre)->CopyTo(ruta);
+}
+
+using Disenos = std::map<QString, QStringList>;  // table -> field names in order
+
+Disenos disenos(database::Database& base) {
+  Disenos resultado;
+  for (const QString& tabla : base.TableNames()) {
+    QStringList campos;
+    for (const database::FieldDef& campo : base.Fields(tabla)) campos.append(campo.Name);
+    resultado[tabla] = campos;
+  }
+  return resultado;
+}
+
+long filasDe(database::Database& base, const QString& tabla, const database::Value& numero) {
+  if (!base.TableNames().contains(tabla, Qt::CaseInsensitive)) return 0;
+  long n = 0;
+  const std::unique_ptr<database::Recordset> filas =
+      base.OpenRecordset(database::Query{tabla, {{QStringLiteral("NumeroOrden"), numero}}});
+  for (; !filas->Eof(); filas->MoveNext()) ++n;
+  return n;
+}
+
+// The rows of each of the contest's tables filed under `numero`.
+QJsonObject filasPorTabla(database::Database& base, const database::Value& numero) {
+  QJsonObject filas;
+  for (const QString& tabla : TablasDelConcurso) {
+    filas[tabla] = static_cast<qint64>(filasDe(base, tabla, numero));
+  }
+  return filas;
+}
+
+QJsonValue activo(database::Database& base) {
+  const std::unique_ptr<database::Recordset> control =
+      base.OpenRecordset(QStringLiteral("ControlConcursos"));
+  if (control->Eof()) return QJsonValue::Null;
+  const database::Value valor = control->GetValue(QStringLiteral("ConcursoActivo"));
+  std::int64_t numero = 0;
+  return valor.toWholeNumber(numero) ? QJsonValue(static_cast<qint64>(numero)) : QJsonValue();
+}
+
+QJsonArray cambiosDeDiseno(const Disenos& antes, const Disenos& despues) {
+  QJsonArray cambios;
+  for (const auto& [tabla, campos] : despues) {
+    const auto previo = antes.find(tabla);
+    const QStringList tenia = previo == antes.end() ? QStringList() : previo->second;
+    QJsonArray anadidos;
+    QJsonArray quitados;
+    for (const QString& campo : campos) {
+      if (!tenia.contains(campo)) anadidos.append(campo);
+    }
+    for (const QString& campo : tenia) {
+      if (!campos.contains(campo)) quitados.append(campo);
+    }
+    if (anadidos.isEmpty() && quitados.isEmpty()) continue;
+    cambios.append(QJsonObject{{QStringLiteral("table"), tabla},
+                               {QStringLiteral("added"), anadidos},
+                               {QStringLiteral("removed"), quitados}});
+  }
+  return cambios;
+}
+
+QJsonObject concursoNuevo(database::Database& base, const QString& numero) {
+  const std::unique_ptr<database::Recordset> fila = base.OpenRecordset(database::Query{
+      QStringLiteral("Concursos"),
+      {{QStringLiteral("NumeroOrden"), database::Value(std::int32_t(numero.toInt()))}}});
+  if (fila->Eof()) return {};
+  const auto texto = [&fila](int posicion) { return fila->GetValue(posicion).toText(); };
+  const bool fija = texto(Entrada::UbicacionFija) == QLatin1String("SI");
+  return QJsonObject{
+      {QStringLiteral("number"), numero.toInt()},
+      {QStringLiteral("Concurso"), texto(Entrada::Concurso)},
+      {QStringLiteral("Edicion"), texto(Entrada::Edicion)},
+      {QStringLiteral("FechaInicio"), texto(Entrada::FechaInicio)},
+      {QStringLiteral("FechaFin"), texto(Entrada::FechaFin)},
+      {QStringLiteral("TipoParticipante"), texto(Entrada::TipoParticipante)},
+      {QStringLiteral("Categoria"), texto(Entrada::CategoriaConcurso)},
+      {QStringLiteral("Referencia"), texto(Entrada::MiReferencia)},
+      {QStringLiteral("Locator"), texto(Entrada::LocatorConcurso)},
+      {QStringLiteral("Ubicacion"),
+       fija ? QStringLiteral("fija") : QStringLiteral("transportable")},
+      {QStringLiteral("Distrito"), texto(Entrada::DistritoSalida)},
+  };
+}
+
+QString lista(const QJsonArray& nombres) {
+  QStringList textos;
+  for (const QJsonValue& nombre : nombres) textos.append(database::legible(nombre.toString()));
+  return textos.join(QStringLiteral(", "));
+}
+
+QString cuentas(const QJsonObject& filas) {
+  QStringList textos;
+  for (auto it = filas.begin(); it != filas.end(); ++it) {
+    if (it.value().toInteger() > 0) {
+      textos.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value().toInteger()));
+    }
+  }
+  return textos.isEmpty() ? QStringLiteral("ninguna") : textos.join(QStringLiteral(", "));
+}
+
+QString numeroOVacio(const QJsonValue& valor) {
+  return valor.isNull() || valor.isUndefined() ? QStringLiteral("ninguno")
+                                               : QString::number(valor.toInteger());
+}
+
+void informe(const QJsonObject& r, QTextStream& salida) {
+  const QJsonObject ficheros = r[QStringLiteral("files")].toObject();
+  salida << "Vista previa de la configuración; no se ha cambiado nada.\n"
+         << "Base de datos de concursos: " << ficheros[QStringLiteral("contest")].toString() << "\n"
+         << "Libro: " << ficheros[QStringLiteral("logbook")].toString() << "\n\n";
+
+  salida << "Cambios del diseño de las tablas al arrancar:";
+  const QJsonArray cambios = r[QStringLiteral("layout_changes")].toArray();
+  if (cambios.isEmpty()) salida << " ninguno";
+  salida << "\n";
+  for (const QJsonValue& cambio : cambios) {
+    const QJsonObject c = cambio.toObject();
+    salida << "  " << c[QStringLiteral("table")].toString() << ":";
+    const QJsonArray anadidos = c[QStringLiteral("added")].toArray();
+    const QJsonArray quitados = c[QStringLiteral("removed")].toArray();
+    if (!quitados.isEmpty()) salida << " se quitan " << lista(quitados) << ";";
+    if (!anadidos.isEmpty()) salida << " se añaden " << lista(anadidos);
+    salida << "\n";
+  }
+
+  const QJsonValue sustituye = r[QStringLiteral("replaces")];
+  salida << "Configuración anterior del concurso: ";
+  if (sustituye.isNull()) {
+    salida << "ninguna\n";
+  } else {
+    const QJsonObject s = sustituye.toObject();
+    salida << "número " << s[QStringLiteral("number")].toInteger();
+    if (s[QStringLiteral("replaced")].toBool()) {
+      salida << "; se borrarían sus filas: " << cuentas(s[QStringLiteral("rows")].toObject())
+             << "\n";
+    } else {
+      salida << "; no se sustituiría porque falta --replace\n";
+    }
+  }
+
+  const QJsonValue nuevo = r[QStringLiteral("new_contest")];
+  if (nuevo.isNull()) {
+    salida << "Concurso nuevo: ninguno, no se configuraría\n";
+  } else {
+    const QJsonObject n = nuevo.toObject();
+    const auto campo = [&n](const char* nombre) {
+      return database::legible(n[QLatin1String(nombre)].toString());
+    };
+    salida << "Concurso nuevo: número " << n[QStringLiteral("number")].toInteger() << "\n"
+           << "  Concurso: " << campo("Concurso") << "\n"
+           << "  Edición: " << campo("Edicion") << "\n"
+           << "  Periodo: del " << campo("FechaInicio") << " al " << campo("FechaFin") << "\n"
+           << "  Tipo de participante: " << campo("TipoParticipante") << "\n"
+           << "  Categoría: " << campo("Categoria") << "\n"
+           << "  Referencia: " << campo("Referencia") << "\n"
+           << "  Ubicación: " << campo("Ubicacion");
+    if (!n[QStringLiteral("Distrito")].toString().isEmpty()) {
+      salida << ", desde el distrito " << campo("Distrito");
+    }
+    salida << "\n"
+           << "  Locator: " << campo("Locator") << "\n";
+  }
+  salida << "Filas que se añadirían: " << cuentas(r[QStringLiteral("rows_added")].toObject())
+         << "\n";
+  const QJsonObject activos = r[QStringLiteral("active")].toObject();
+  salida << "Concurso activo: " << numeroOVacio(activos[QStringLiteral("before")]) << " -> "
+         << numeroOVacio(activos[QStringLiteral("after")]) << "\n";
+  const QJsonArray mensajes = r[QStringLiteral("messages")].toArray();
+  if (!mensajes.isEmpty()) {
+    salida << "Mensajes de la ventana:\n";
+    for (const QJsonValue& m : mensajes) salida << "  " << m.toString() << "\n";
+  }
+  salida.flush();
+}
+
+}  // namespace
+
+int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abreBases, QDate hoy,
+                       QTextStream& salida, QTextStream& errores) {
+  const OpcionesConfigure& configure = opciones.configure;
+  if (const QString rechazo = demasiadoLargo(configure); !rechazo.isEmpty()) {
+    errores << rechazo << Qt::endl;
+    return SalidaNoConfigurado;
+  }
+  try {
+    const database::BasesDeTrabajo bases = abreBases(configure.carpeta);
+    if (bases.carpeta.isEmpty()) {
+      throw database::engineFailure(
+          QStringLiteral("vista previa"),
+          QStringLiteral("la vista previa necesita bases de datos en una carpeta del disco"));
+    }
+    QTemporaryDir privada;
+    if (!privada.isValid()) {
+      throw database::engineFailure(
+          QStringLiteral("vista previa"),
+          QStringLiteral("no se pudo crear una carpeta temporal para la copia privada"));
+    }
+    for (const QString& nombre :
+         {database::LibrosGuardia, bases.ficheros.FicheroConcursos, bases.ficheros.FicheroLibro}) {
+      copia(bases, nombre, privada.path());
+    }
+
+    QJsonObject r;
+    r[QStringLiteral("files")] = QJsonObject{
+        {QStringLiteral("contest"), rutaParaMostrar(bases, bases.ficheros.FicheroConcursos)},
+        {QStringLiteral("logbook"), rutaParaMostrar(bases, bases.ficheros.FicheroLibro)}};
+
+    OpcionesCarpeta enCopia = configure.carpeta;
+    enCopia.carpeta = privada.path();
+    const database::BasesDeTrabajo copiadas = abreBases(enCopia);
+    const QString& fichero = copiadas.ficheros.FicheroConcursos;
+    const Disenos antes = disenos(*copiadas.motor->OpenDatabase(fichero));
+
+    QString cajas;
+    QTextStream mensajesTexto(&cajas);
+    MensajesConsola mensajes(mensajesTexto, configure.sustituye ? configuration::Respuesta::Si
+                                                                : configuration::Respuesta::No);
+    configuration::Formulario formulario(*copiadas.motor, mensajes, hoy, copiadas.ficheros);
+    int estado = SalidaNoConfigurado;
+    QJsonValue sustituye = QJsonValue::Null;
+    QJsonValue activoAntes = QJsonValue::Null;
+    if (formulario.Form_Load()) {
+      {
+        const std::unique_ptr<database::Database> base = copiadas.motor->OpenDatabase(fichero);
+        activoAntes = activo(*base);
+        const std::unique_ptr<database::Recordset> anterior = base->OpenRecordset(
+            database::Query{QStringLiteral("Concursos"),
+                            {{QStringLiteral("Concurso"), formulario.estado().Concurso},
+                             {QStringLiteral("Edicion"), formulario.estado().Edicion}}});
+        if (!anterior->Eof()) {
+          const database::Value numero = anterior->GetValue(QStringLiteral("NumeroOrden"));
+          std::int64_t entero = 0;
+          numero.toWholeNumber(entero);
+          sustituye = QJsonObject{{QStringLiteral("number"), static_cast<qint64>(entero)},
+                                  {QStringLiteral("rows"), filasPorTabla(*base, numero)},
+                                  {QStringLiteral("replaced"), false}};
+        }
+      }
+      estado = salidaDeAceptar(eligeYAcepta(formulario, configure));
+    }
+    const QString numeroNuevo = formulario.estado().datos[Entrada::NumeroOrden];
+    formulario.Cancelar_Click();
+
+    const std::unique_ptr<database::Database> base = copiadas.motor->OpenDatabase(fichero);
+    r[QStringLiteral("layout_changes")] = cambiosDeDiseno(antes, disenos(*base));
+    const bool configurado = estado == SalidaConfigurado;
+    if (configurado && sustituye.isObject()) {
+      QJsonObject s = sustituye.toObject();
+      s[QStringLiteral("replaced")] = true;
+      sustituye = s;
+    }
+    r[QStringLiteral("replaces")] = sustituye;
+    r[QStringLiteral("new_contest")] =
+        configurado ? QJsonValue(concursoNuevo(*base, numeroNuevo)) : QJsonValue::Null;
+    r[QStringLiteral("rows_added")] =
+        configurado ? filasPorTabla(*base, database::Value(std::int32_t(numeroNuevo.toInt())))
+                    : QJsonObject();
+    r[QStringLiteral("active")] =
+        QJsonObject{{QStringLiteral("before"), activoAntes},
+                    {QStringLiteral("after"), configurado ? activo(*base) : activoAntes}};
+    mensajesTexto.flush();
+    QJsonArray textos;
+    for (const QString& linea : cajas.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      textos.append(linea);
+    }
+    r[QStringLiteral("messages")] = textos;
+    r[QStringLiteral("status")] = estado;
+
+    if (opciones.json) {
+      salida << QJsonDocument(r).toJson(QJsonDocument::Indented);
+      salida.flush();
+    } else {
+      informe(r, salida);
+    }
+    return estado;
+  } catch (const database::EngineError& error) {
+    errores << error.text() << Qt::endl;
+    return SalidaErrorBase;
+  } catch (const std::exception& error) {
+    errores << QStringLiteral("Error interno de zelandra-cli: %1")
+                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
+            << Qt::endl;
+    return SalidaErrorBase;
+  }
+}
+
+}  // namespace zelandra::cli

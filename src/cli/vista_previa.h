@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cli/configura.h"
+#include "cli/linea_de_ordenes.h"
+
+#include <QDate>
+#include <QTextStream>
+
+namespace zelandra::cli {
+
+// preview: what configure with the same options would do, found by doing it on a
+// private copy of the databases in a temporary folder (the same start-up, the same
+// click), comparing before and after, and deleting the copy. The working folder's
+// files are only read: afterwards they are byte for byte what they were, with their
+// modification times, and no backup is made.
+//
+// The report, in Spanish on `salida` (or as one JSON object with --json), says: the
+// files it would work on; the layout changes the start-up would make, table by
+// table; the earlier configuration it would replace (its number and the rows of
+// each table that would go), or that there is one and --replace was not given; the
+// new contest (number, name, edition, period, participant type, category,
+// reference, location and district, locator); the rows it would add, table by
+// table; the active contest before and after; and the window's messages. JSON keys:
+// files {contest, logbook}, layout_changes [{table, added, removed}], replaces
+// (null or {number, rows {table: count}, replaced}), new_contest (null or {number,
+// Concurso, Edicion, FechaInicio, FechaFin, TipoParticipante, Categoria, Referencia,
+// Locator, Ubicacion, Distrito}), rows_added {table: count}, active {before,
+// after}, messages [text], status.
+//
+// Returns the status configure would return; its errors go to `errores`.
+int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abreBases, QDate hoy,
+                       QTextStream& salida, QTextStream& errores);
+
+}  // namespace zelandra::cli
