@@ -3,6 +3,7 @@
 #include "app/elige_motor.h"
 #include "cli/linea_de_ordenes.h"
 #include "cli/linea_ventana.h"
+#include "window/aplicacion.h"
 #include "window/ejecuta_ventana.h"
 
 #include <QApplication>
@@ -33,8 +34,13 @@ int main(int argc, char** argv) {
   }
   const cli::OpcionesCarpeta opciones = std::get<cli::OpcionesCarpeta>(leido);
 
+  // From here on the user may have started the program from the desktop, where
+  // nobody reads standard error: every error is a message box (ejecutaVentana).
+  // What the command line refused above was typed in a terminal.
   QApplication aplicacion(argc, argv);
   QApplication::setApplicationVersion(QStringLiteral(ZELANDRA_VERSION));
+  zelandra::presentaAplicacion();
+  const auto traducciones = zelandra::instalaTraduccionesDeQt();
   return zelandra::ejecutaVentana(
       aplicacion,
       [&opciones] {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,8 @@ ResultadoAceptar Formulario::Aceptar_Click() {
 
   e_.AceptarDisponible = false;
   e_.CancelarDisponible = false;
+  aceptando_ = true;
+  const std::unique_ptr<bool, void (*)(bool*)> fin(&aceptando_, [](bool* b) { *b = false; });
 
   // The lookup, the deletion of an earlier configuration, the numbering and every
   // write of the click happen inside `escritura`, one write transaction; leaving
@@ -120,6 +123,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
         {}});
     if (sustituir != Respuesta::Si) {
       escritura.reset();
+      aceptando_ = false;
       Cancelar_Click();  // the window closes and the program ends
       return ResultadoAceptar::NoSustituido;
     }

@@ -95,6 +95,7 @@ Control Formulario::tomaFoco() {
 }
 
 void Formulario::Cancelar_Click() {
+  if (aceptando_) return;
   cierra(e_);
 }
 

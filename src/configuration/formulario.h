@@ -90,7 +90,10 @@ class Formulario {
   void ListaCategorias_Click();
   void ListaCategoriasCabrillo_Click();
   ResultadoAceptar Aceptar_Click();
-  void Cancelar_Click();  // closes the window
+  // Closes the window. Ignored while a click on Aceptar is running (the button is
+  // unavailable then): closing the database under the click's transaction would
+  // pull it from under the click.
+  void Cancelar_Click();
 
   // The key filter of the upper-casing boxes: the character to put in place of
   // the typed one (its upper-case form, by Unicode rules).
@@ -201,6 +204,7 @@ class Formulario {
   database::CopiasDeSeguridad* copias_;
   std::unique_ptr<database::ActualizacionConcursos> actualizacion_;
   std::vector<database::Value> encontrado_;  // the earlier configuration's row, as found
+  bool aceptando_ = false;                   // a click on Aceptar is running
   EstadoVentana e_;
 };
 

@@ -1,7 +1,9 @@
 #include "window/ejecuta_ventana.h"
 
 #include "configuration/formulario.h"
+#include "database/copias_seguridad.h"
 #include "database/engine_error.h"
+#include "window/mensajes_al_dia.h"
 #include "window/mensajes_qt.h"
 #include "window/ventana_zelandra.h"
 
@@ -37,12 +39,20 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
   // once its text has been shown; choosing the engine reads the registry, so it
   // belongs to it.
   database::BasesDeTrabajo bases;
+  MensajesAlDia alDia(mensajes);
+  std::optional<database::CopiasEnCarpeta> copias;
   std::optional<configuration::Formulario> formulario;
   std::optional<VentanaZelandra> ventana;
   try {
     bases = abreBases();
-    formulario.emplace(*bases.motor, mensajes, hoy, bases.ficheros);
-    ventana.emplace(*formulario, mensajes);
+    // The same copies as the command line's, before the run's first change.
+    if (!bases.carpeta.isEmpty()) {
+      copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
+    }
+    formulario.emplace(*bases.motor, alDia, hoy, bases.ficheros, copias ? &*copias : nullptr);
+    ventana.emplace(*formulario, alDia);
+    alDia.vigila(&*ventana);
+    ventana->ponCarpetaDeTrabajo(bases.carpeta);
     if (!formulario->Form_Load()) return EXIT_SUCCESS;
   } catch (const database::EngineError& error) {
     return muestraFallo(mensajes, error.text());

@@ -17,7 +17,9 @@ using AbreBases = std::function<database::BasesDeTrabajo()>;
 // Runs the program's one window, `hoy` being the date the program started on:
 // opens the databases through `abreBases`, builds the core and the window, runs
 // the start-up, shows the window centred on the screen and runs the event loop
-// until the window closes. Messages and questions go to `mensajes`.
+// until the window closes. Messages and questions go to `mensajes`, each once the
+// window shows the core's state as it stands when the box opens (MensajesAlDia).
+// The print dialog proposes its PDF file in the folder `abreBases` names.
 //
 // Every error before or during the start-up (an engine error, or a fault of the
 // program) is shown through `mensajes` as a critical box titled "ZELANDRA", as

@@ -1,5 +1,7 @@
 #include "window/mensajes_qt.h"
 
+#include "window/aplicacion.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,24 +32,29 @@ Respuesta MensajesQt::muestra(const Mensaje& mensaje) {
   caja.setText(mensaje.texto);
   caja.setTextFormat(Qt::PlainText);
   caja.setIcon(iconoQt(mensaje.icono));
+  caja.setWindowIcon(iconoZelandra());
 
-  // The button texts are set here rather than left to Qt's translations, which the
-  // user's installation may lack.
+  // The buttons read as Qt's translations have them (the same language as Qt's
+  // dialogs); without them, Qt's built-in English would stand under a Spanish
+  // text, so they are set here in Spanish.
+  const bool traducidos = botonesDeQtTraducidos();
+  auto boton = [&](QMessageBox::StandardButton tipo, const QString& enEspanol) {
+    QPushButton* b = caja.addButton(tipo);
+    if (!traducidos) b->setText(enEspanol);
+    return b;
+  };
   QPushButton* aceptar = nullptr;
   QPushButton* si = nullptr;
   QPushButton* no = nullptr;
   switch (mensaje.botones) {
     case Botones::Aceptar:
-      aceptar = caja.addButton(QMessageBox::Ok);
-      aceptar->setText(QStringLiteral("Aceptar"));
+      aceptar = boton(QMessageBox::Ok, QStringLiteral("Aceptar"));
       caja.setDefaultButton(aceptar);
       caja.setEscapeButton(aceptar);
       break;
     case Botones::SiNo:
-      si = caja.addButton(QMessageBox::Yes);
-      si->setText(QStringLiteral("Sí"));
-      no = caja.addButton(QMessageBox::No);
-      no->setText(QStringLiteral("No"));
+      si = boton(QMessageBox::Yes, QStringLiteral("&Sí"));
+      no = boton(QMessageBox::No, QStringLiteral("&No"));
       caja.setDefaultButton(mensaje.porDefecto == Respuesta::Si ? si : no);
       caja.setEscapeButton(no);
       break;

@@ -7,11 +7,12 @@
 
 namespace zelandra {
 
-// The messages of the system as Qt message boxes: the text, the buttons "Aceptar"
-// or "Sí" and "No", the icon (none, question, critical), the default button that
-// Enter presses and the title Mensaje::tituloMostrado(). Every box is modal and
-// muestra() returns once the user has answered. Closing a question by its title
-// bar or Escape answers No.
+// The messages of the system as Qt message boxes: the text, the buttons OK or Yes
+// and No as Qt's translations word them (see instalaTraduccionesDeQt; "Aceptar",
+// "Sí" and "No" when none are installed), the icon (none, question, critical), the
+// default button that Enter presses, the title Mensaje::tituloMostrado() and the
+// program's emblem. Every box is modal and muestra() returns once the user has
+// answered. Closing a question by its title bar or Escape answers No.
 class MensajesQt : public configuration::Mensajes {
  public:
   // `padre` is the window the boxes are centred on; none: centred on the screen,

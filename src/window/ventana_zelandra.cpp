@@ -1,11 +1,13 @@
 #include "window/ventana_zelandra.h"
 
 #include "database/engine_error.h"
+#include "window/aplicacion.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFont>
 #include <QGroupBox>
 #include <QImage>
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <cmath>
 #include <exception>
 
 namespace zelandra {
@@ -85,6 +88,40 @@ void ponTexto(QLineEdit* caja, const QString& texto) {
   if (caja->text() != texto) caja->setText(texto);
 }
 
+// WCAG's relative luminance of a colour, from 0 (black) to 1 (white).
+double luminancia(const QColor& color) {
+  auto lineal = [](double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lineal(color.redF()) + 0.7152 * lineal(color.greenF()) +
+         0.0722 * lineal(color.blueF());
+}
+
+}  // namespace
+
+double contraste(const QColor& uno, const QColor& otro) {
+  const double a = luminancia(uno);
+  const double b = luminancia(otro);
+  return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+namespace {
+
+// A box the user cannot use that still reads as well as one in use: its text in
+// the palette's normal text colour, on the background of an unavailable box when
+// that is light (or dark) enough for it, else on the normal one.
+void legible(QLineEdit* caja) {
+  caja->setPalette(QPalette());  // what the window gives it, to start from
+  QPalette paleta = caja->palette();
+  const QColor texto = paleta.color(QPalette::Active, QPalette::Text);
+  paleta.setColor(QPalette::Disabled, QPalette::Text, texto);
+  if (contraste(texto, paleta.color(QPalette::Disabled, QPalette::Base)) < ContrasteMinimo) {
+    paleta.setColor(QPalette::Disabled, QPalette::Base,
+                    paleta.color(QPalette::Active, QPalette::Base));
+  }
+  caja->setPalette(paleta);
+}
+
 }  // namespace
 
 VentanaZelandra::VentanaZelandra(Formulario& formulario, Mensajes& mensajes, QWidget* padre)
@@ -94,6 +131,7 @@ VentanaZelandra::VentanaZelandra(Formulario& formulario, Mensajes& mensajes, QWi
 
   setObjectName(QStringLiteral("ZELANDRA"));
   setWindowTitle(QStringLiteral("Configuración automática de concursos"));
+  setWindowIcon(iconoZelandra());
   setFixedSize(pixeles(AnchoCliente), pixeles(AltoCliente));
   construyeControles();
 }
@@ -148,7 +186,9 @@ void VentanaZelandra::construyeControles() {
     b->setObjectName(nombre);
     b->setFont(negrita());
     b->setGeometry(sitio);
-    b->setAutoDefault(false);
+    // Return on the focused button presses it, as on the desktops the window was
+    // designed for; outside a dialog no button becomes the default one.
+    b->setAutoDefault(true);
     return b;
   };
 
@@ -230,12 +270,14 @@ void VentanaZelandra::construyeControles() {
            normal(), rectangulo(30, 690, 11865, 345))
       ->setContentsMargins(apartado);
 
-  Aceptar_ = boton(QStringLiteral("Aceptar"), QStringLiteral("Aceptar y CONFIGURAR"),
+  // Alt and the first letter press each button; the caption reads the same.
+  Aceptar_ = boton(QStringLiteral("Aceptar"), QStringLiteral("&Aceptar y CONFIGURAR"),
                    rectangulo(690, 7800, 3135, 495));
-  Imprimir_ = boton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir NORMAS"),
+  Imprimir_ = boton(QStringLiteral("Imprimir"), QStringLiteral("&Imprimir NORMAS"),
                     rectangulo(4890, 7920, 2385, 495));
-  Cancelar_ = boton(QStringLiteral("Cancelar"), QStringLiteral("Cancelar y SALIR"),
+  Cancelar_ = boton(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar y SALIR"),
                     rectangulo(8250, 7770, 3135, 495));
+  hazLegibles();
 
   // Typed keys are upper-cased before the boxes take them; whatever reaches a box
   // (typed or pasted) is the core's from then on.
@@ -258,18 +300,12 @@ void VentanaZelandra::construyeControles() {
   connect(Imprimir_, &QPushButton::clicked, this, &VentanaZelandra::Imprimir_Click);
 }
 
+void VentanaZelandra::hazLegibles() {
+  for (QLineEdit* c : {Concurso_, Edicion_}) legible(c);
+}
+
 void VentanaZelandra::muestraEstado() {
-  const EstadoVentana& e = formulario_.estado();
-  ponTexto(Concurso_, e.Concurso);
-  ponTexto(Edicion_, e.Edicion);
-  ponTexto(Distrito_, e.Distrito);
-  ponTexto(Referencia_, e.Referencia);
-  Label9_->setText(e.Label9);
-  ubicacion_->button(static_cast<int>(e.ubicacion))->setChecked(true);
-  participante_->button(static_cast<int>(e.participante))->setChecked(true);
-  Aceptar_->setEnabled(e.AceptarDisponible);
-  Imprimir_->setEnabled(e.ImprimirDisponible);
-  Cancelar_->setEnabled(e.CancelarDisponible);
+  muestraControles();
 
   // A focus request is carried out once; a later refresh must not take the
   // cursor away from where the user has put it since.
@@ -287,7 +323,21 @@ void VentanaZelandra::muestraEstado() {
       break;
   }
 
-  if (e.cerrada && isVisible()) close();
+  if (formulario_.estado().cerrada && isVisible()) close();
+}
+
+void VentanaZelandra::muestraControles() {
+  const EstadoVentana& e = formulario_.estado();
+  ponTexto(Concurso_, e.Concurso);
+  ponTexto(Edicion_, e.Edicion);
+  ponTexto(Distrito_, e.Distrito);
+  ponTexto(Referencia_, e.Referencia);
+  Label9_->setText(e.Label9);
+  ubicacion_->button(static_cast<int>(e.ubicacion))->setChecked(true);
+  participante_->button(static_cast<int>(e.participante))->setChecked(true);
+  Aceptar_->setEnabled(e.AceptarDisponible);
+  Imprimir_->setEnabled(e.ImprimirDisponible);
+  Cancelar_->setEnabled(e.CancelarDisponible);
 }
 
 void VentanaZelandra::centra() {
@@ -336,6 +386,22 @@ void VentanaZelandra::closeEvent(QCloseEvent* evento) {
   // core lets go of its databases just the same; nothing is written.
   if (!formulario_.estado().cerrada) formulario_.Cancelar_Click();
   evento->accept();
+}
+
+void VentanaZelandra::keyPressEvent(QKeyEvent* evento) {
+  // Keys no control took reach the window. An unavailable button ignores the click.
+  if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+    Cancelar_->click();
+    return;
+  }
+  QWidget::keyPressEvent(evento);
+}
+
+void VentanaZelandra::changeEvent(QEvent* evento) {
+  QWidget::changeEvent(evento);
+  // A new palette (the desktop's theme changed) needs new colours for the boxes
+  // that draw their own.
+  if (evento->type() == QEvent::PaletteChange && Edicion_) hazLegibles();
 }
 
 bool VentanaZelandra::eventFilter(QObject* objeto, QEvent* evento) {
@@ -388,14 +454,21 @@ void VentanaZelandra::Imprimir_Click() {
       return;
     }
     // Many Linux desktops have no default printer; the dialog lets the user pick
-    // one, or a PDF file.
+    // one, and starts on a PDF file named after the contest where the databases
+    // are, rather than in the home folder Qt would choose.
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setDocName(QStringLiteral("ZELANDRA"));
+    impresora.setOutputFileName(ficheroPdf());
     QPrintDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(QStringLiteral("Imprimir NORMAS"));
     if (dialogo.exec() != QDialog::Accepted) return;
     imprime(impresora);
   });
+}
+
+QString VentanaZelandra::ficheroPdf() const {
+  const QDir carpeta(carpeta_.isEmpty() ? QDir::currentPath() : carpeta_);
+  return carpeta.absoluteFilePath(formulario_.estado().Concurso + QStringLiteral(".pdf"));
 }
 
 bool VentanaZelandra::imprimeEnPdf(const QString& fichero) {

@@ -7,7 +7,9 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QColor;
 class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -21,6 +23,11 @@ namespace zelandra {
 // its menu option for updates, or the kit's own download page).
 extern const QString AvisoActualizacion;
 
+// The contrast ratio of two colours as WCAG defines it: from 1 (the same colour)
+// to 21 (black on white). Text wants ContrasteMinimo at least to be read easily.
+double contraste(const QColor& uno, const QColor& otro);
+inline constexpr double ContrasteMinimo = 4.5;
+
 // The window ZELANDRA on the screen: a fixed Qt window that mirrors the state of
 // the core `configuration::Formulario` and hands every user input to it. It holds no state of the
 // system's own: after every operation of the core it shows the state again (texts,
@@ -30,7 +37,15 @@ extern const QString AvisoActualizacion;
 // Controls carry the system's names as objectName (Concurso, Edicion,
 // EstacionFija, MismoDistrito, DistintoDistrito, Distrito, Option1..Option3,
 // Label9, Referencia, Aceptar, Imprimir, Cancelar) and sit at their places in
-// twips, turned into pixels at the screen's logical resolution.
+// twips, turned into pixels at the screen's logical resolution. Concurso and
+// Edicion cannot be used (no focus, no editing) but draw their text in the
+// palette's normal text colour: they are where the user reads what will be
+// installed.
+//
+// The keyboard: Return (or Enter, or Space) on a focused command button presses
+// it; Alt and the underlined letter of a button's caption (A, I, C) press it from
+// anywhere in the window; Escape does what "Cancelar y SALIR" does while that
+// button is available.
 //
 // Every event handler is the one boundary where engine errors stop: the engine's
 // text is shown as a critical message through `mensajes` and the window closes,
@@ -44,18 +59,32 @@ class VentanaZelandra : public QWidget {
   VentanaZelandra(configuration::Formulario& formulario, configuration::Mensajes& mensajes,
                   QWidget* padre = nullptr);
 
-  // Copies the core's state into the controls; applies and clears its focus
-  // request; closes the window when the state says it has closed.
+  // Copies the core's state into the controls (muestraControles); applies and
+  // clears its focus request; closes the window when the state says it has closed.
   void muestraEstado();
+
+  // Copies the core's state into the controls: texts, selected options, Label9,
+  // the buttons' availability. Nothing else: it may run while an operation of the
+  // core is still under way (see MensajesAlDia).
+  void muestraControles();
+
+  // The working folder, where the databases are: the print dialog offers a PDF
+  // file there, named after the contest. Empty (the default): the current folder.
+  void ponCarpetaDeTrabajo(const QString& carpeta) { carpeta_ = carpeta; }
 
   // Places the window, border included, in the middle of its screen.
   void centra();
 
   // The click on "Imprimir NORMAS": one page with an image of the window's client
   // area on the default printer or, when there is none, on the printer the user
-  // picks in the print dialog (which offers printing to a PDF file). A cancelled
-  // dialog prints nothing; a failure is told to the user and the window stays.
+  // picks in the print dialog, which proposes a PDF file named after the contest
+  // in the working folder (ficheroPdf). A cancelled dialog prints nothing; a
+  // failure is told to the user and the window stays.
   void Imprimir_Click();
+
+  // The PDF file the print dialog proposes: the contest's name with ".pdf", in
+  // the working folder.
+  QString ficheroPdf() const;
 
   // Prints the same page into the PDF file `fichero`. False, after telling the
   // user, when it could not be written.
@@ -70,10 +99,13 @@ class VentanaZelandra : public QWidget {
  protected:
   void showEvent(QShowEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
+  void keyPressEvent(QKeyEvent* evento) override;
+  void changeEvent(QEvent* evento) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void construyeControles();
+  void hazLegibles();
   QRect rectangulo(int izquierda, int arriba, int ancho, int alto) const;
 
   // Runs an operation of the core, then shows the state; an error ends the window.
@@ -87,6 +119,7 @@ class VentanaZelandra : public QWidget {
   configuration::Formulario& formulario_;
   configuration::Mensajes& mensajes_;
   double puntosPorPulgada_;
+  QString carpeta_;
   bool activada_ = false;
   bool terminadaPorError_ = false;
 

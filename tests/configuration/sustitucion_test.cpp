@@ -224,6 +224,19 @@ TEST_P(SustitucionTest, MientrasPreguntaOtroProgramaPuedeEscribir) {
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
 }
 
+// Cancelar is unavailable while the click runs: should anything press it while a
+// question waits, the click goes on, its database in place.
+TEST_P(SustitucionTest, CancelarDuranteUnaPreguntaNoCortaElClic) {
+  Programa p(bases.motor());
+  ASSERT_TRUE(p.formulario.Form_Load());
+  p.mensajes.responde({Respuesta::Si, Respuesta::Si});
+  p.mensajes.mientrasPregunta = [&p](const Mensaje&) { p.formulario.Cancelar_Click(); };
+
+  EXPECT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+  EXPECT_FALSE(p.e().cerrada);
+  EXPECT_EQ(leeFilas(*abre(), QStringLiteral("Concursos"), kNuevo).size(), 1u);
+}
+
 // What the user confirmed is what gets deleted: when the earlier configuration
 // changed while the confirmation waited, nothing is deleted or written, the user
 // is told, and the window waits again.

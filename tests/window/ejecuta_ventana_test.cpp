@@ -1,11 +1,20 @@
 #include "window/ejecuta_ventana.h"
 
+#include "app/elige_motor.h"
+#include "configuration/formulario.h"
 #include "database/engine_error.h"
+#include "sql/odbc_engine.h"
 #include "support/bases_prueba.h"
+#include "support/carpeta_temporal.h"
 #include "support/mensajes_guion.h"
+#include "window/mensajes_qt.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -15,6 +24,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace zelandra {
 namespace {
@@ -116,36 +127,117 @@ TEST(EjecutaVentanaTest, ErrorDelMotorEnUnClicTerminaConFallo) {
   EXPECT_EQ(ventanaVisible(), nullptr);
 }
 
-TEST(EjecutaVentanaTest, ErrorDelMotorAlArrancarSeMuestraYTerminaSinVentana) {
-  BasesPrueba vacia(Motor::Memoria);  // no databases at all
-  MensajesGuion mensajes;
-  bool vista = false;
-  const int estado = ejecuta(
-      vacia, mensajes, [](QWidget& ventana) { ventana.close(); }, vista);
-  EXPECT_FALSE(vista);
-  EXPECT_EQ(estado, EXIT_FAILURE);
-  ASSERT_EQ(mensajes.mostrados().size(), 1u);
-  EXPECT_EQ(mensajes.mostrados().front().icono, Icono::Stop);
-  EXPECT_TRUE(mensajes.mostrados().front().texto.contains(QStringLiteral("Concurso.Mdb")))
-      << mensajes.mostrados().front().texto.toStdString();
+// What the program opens for a folder, as its main does: the engine chosen for it
+// (the installed ODBC drivers being `instalados`), and the databases located.
+AbreBases comoElPrograma(const QString& carpeta, const QStringList& instalados) {
+  return [carpeta, instalados] { return app::eligeMotor(carpeta, {}, {}, instalados); };
 }
 
-// Choosing the engine reads the registry before the window exists: what fails
-// there is shown in a box all the same, not only on a terminal nobody sees.
-TEST(EjecutaVentanaTest, UnErrorAlAbrirLasBasesSeMuestraYTerminaSinVentana) {
+// The same on a folder of the in-memory engine.
+AbreBases enMemoria(const std::shared_ptr<BasesPrueba>& bases) {
+  return [bases] {
+    database::BasesDeTrabajo abiertas;
+    abiertas.motor = bases->otroMotor();
+    abiertas.ficheros = database::LocalizaFicheros(*abiertas.motor);
+    return abiertas;
+  };
+}
+
+// The sample databases in a folder on disk, with the log book "Club".
+std::shared_ptr<BasesPrueba> muestraDelClub(Motor motor) {
+  database::OpcionesMuestra opciones;
+  opciones.Libro = QStringLiteral("Club");
+  return std::make_shared<BasesPrueba>(motor, opciones);
+}
+
+// A start-up that fails before the window can show: how the folder is made, and
+// what the one message must name.
+struct FalloAlArrancar {
+  const char* nombre;
+  std::function<AbreBases()> prepara;  // the AbreBases keeps the folder alive
+  QStringList dice;
+};
+
+class FalloAlArrancarTest : public ::testing::TestWithParam<FalloAlArrancar> {};
+
+// Every error before the window shows is a box titled "ZELANDRA", then the program
+// ends with a failure: a user who started it from the desktop reads no terminal.
+TEST_P(FalloAlArrancarTest, UnaCajaYTerminaConFalloSinVentana) {
+  const FalloAlArrancar& c = GetParam();
   MensajesGuion mensajes;
   bool vista = false;
   const int estado = ejecuta(
-      []() -> database::BasesDeTrabajo { throw database::invalidBookName(QStringLiteral("..")); },
-      mensajes, [](QWidget& ventana) { ventana.close(); }, vista);
+      c.prepara(), mensajes, [](QWidget& ventana) { ventana.close(); }, vista);
   EXPECT_FALSE(vista);
   EXPECT_EQ(estado, EXIT_FAILURE);
-  ASSERT_EQ(mensajes.mostrados().size(), 1u);
-  EXPECT_EQ(mensajes.mostrados().front().icono, Icono::Stop);
-  EXPECT_EQ(mensajes.mostrados().front().tituloMostrado(), QStringLiteral("ZELANDRA"));
-  EXPECT_TRUE(mensajes.mostrados().front().texto.contains(QStringLiteral("'..'")))
-      << mensajes.mostrados().front().texto.toStdString();
+  ASSERT_EQ(mensajes.mostrados().size(), 1u) << mensajes.textos().join(u'\n').toStdString();
+  const Mensaje& error = mensajes.mostrados().front();
+  EXPECT_EQ(error.icono, Icono::Stop);
+  EXPECT_EQ(error.botones, Botones::Aceptar);
+  EXPECT_EQ(error.tituloMostrado(), QStringLiteral("ZELANDRA"));
+  for (const QString& parte : c.dice) {
+    EXPECT_TRUE(error.texto.contains(parte))
+        << parte.toStdString() << " no está en " << error.texto.toStdString();
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arranques, FalloAlArrancarTest,
+    ::testing::Values(
+        // The registry names a book whose files would lie outside the folder.
+        FalloAlArrancar{"LibroRechazado",
+                        [] {
+                          auto bases = muestraDelClub(Motor::Sqlite);
+                          auto registro = bases->abre(bases->ficheros().Registro);
+                          auto fila = registro->OpenRecordset(QStringLiteral("LibroActual"));
+                          fila->Edit();
+                          fila->SetValue(QStringLiteral("LibroActual"), QStringLiteral(".."));
+                          fila->Update();
+                          const QString ruta = bases->ruta();
+                          const AbreBases abre = comoElPrograma(ruta, {});
+                          return AbreBases([bases, abre] { return abre(); });
+                        },
+                        {QStringLiteral("'..'")}},
+        FalloAlArrancar{"FaltaLaBaseDeConcursos",
+                        [] {
+                          auto bases = muestraDelClub(Motor::Sqlite);
+                          EXPECT_TRUE(QFile::remove(
+                              QDir(bases->ruta()).filePath(bases->ficheros().FicheroConcursos)));
+                          const AbreBases abre = comoElPrograma(bases->ruta(), {});
+                          return AbreBases([bases, abre] { return abre(); });
+                        },
+                        {QStringLiteral("ConcursosDeClub.Mdb")}},
+        FalloAlArrancar{"NingunaBase",
+                        [] { return enMemoria(std::make_shared<BasesPrueba>(Motor::Memoria)); },
+                        {QStringLiteral("Concurso.Mdb")}},
+        // Tesmora holds the registry: the program does not fall back on other files.
+        FalloAlArrancar{"RegistroBloqueado",
+                        [] {
+                          auto bases = muestraDelClub(Motor::Memoria);
+                          bases->carpetaMemoria()->setLocked(bases->ficheros().Registro, true);
+                          return enMemoria(bases);
+                        },
+                        {QStringLiteral("LibrosGuardia")}},
+        // Tesmora's own Access file on a machine without the Access driver.
+        FalloAlArrancar{"AccessSinControlador",
+                        [] {
+                          auto carpeta = std::make_shared<testing::CarpetaTemporal>();
+                          QByteArray jet(2048, '\0');
+                          jet.replace(0, 4, QByteArray("\x00\x01\x00\x00", 4));
+                          jet.replace(4, 15, QByteArray("Standard Jet DB"));
+                          QFile fichero(carpeta->fichero(QStringLiteral("Concurso.Mdb")));
+                          EXPECT_TRUE(fichero.open(QIODevice::WriteOnly));
+                          fichero.write(jet);
+                          fichero.close();
+                          const AbreBases abre =
+                              comoElPrograma(carpeta->ruta(), {QStringLiteral("SQLite3")});
+                          return AbreBases([carpeta, abre] { return abre(); });
+                        },
+                        {QStringLiteral("Concurso.Mdb"), database::AccessDriver,
+                         QStringLiteral("no está instalado")}}),
+    [](const ::testing::TestParamInfo<FalloAlArrancar>& caso) {
+      return std::string(caso.param.nombre);
+    });
 
 TEST(EjecutaVentanaTest, SinEstacionBaseUnAvisoYTerminaSinVentana) {
   database::OpcionesMuestra opciones;
@@ -159,6 +251,72 @@ TEST(EjecutaVentanaTest, SinEstacionBaseUnAvisoYTerminaSinVentana) {
   EXPECT_EQ(estado, EXIT_SUCCESS);
   ASSERT_EQ(mensajes.mostrados().size(), 1u);
   EXPECT_NE(mensajes.mostrados().front().icono, Icono::Stop);
+}
+
+// The program's own boxes, on the screen: while each one waits, the buttons that
+// the click on "Aceptar y CONFIGURAR" made unavailable look unavailable.
+TEST(EjecutaVentanaTest, ConLasCajasAbiertasLosBotonesSeVenNoDisponibles) {
+  auto bases = std::make_shared<BasesPrueba>(Motor::Memoria, database::OpcionesMuestra{});
+  {
+    // The same contest and edition, configured before this start.
+    MensajesGuion guion;
+    Formulario antes(bases->motor(), guion, QDate(2025, 6, 1));
+    ASSERT_TRUE(antes.Form_Load());
+    ASSERT_EQ(antes.Aceptar_Click(), ResultadoAceptar::Configurado);
+    antes.Cancelar_Click();
+  }
+
+  struct Vista {
+    QString texto;
+    bool aceptar, cancelar;
+  };
+  std::vector<Vista> vistas;
+  QPointer<QMessageBox> ultima;
+  QPushButton* aceptar = nullptr;
+  QPushButton* cancelar = nullptr;
+  bool pulsado = false;
+  int esperas = 0;
+  QTimer vigia;
+  vigia.setInterval(10);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    QWidget* ventana = ventanaVisible();
+    auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (caja && caja != ultima) {
+      // Each box once: it is answered Yes (replace, confirm), or OK.
+      ultima = caja;
+      vistas.push_back({caja->text(), aceptar->isEnabled(), cancelar->isEnabled()});
+      QAbstractButton* si = caja->button(QMessageBox::Yes);
+      (si ? si : caja->button(QMessageBox::Ok))->click();
+    } else if (ventana && !pulsado) {
+      pulsado = true;
+      aceptar = ventana->findChild<QPushButton*>(QStringLiteral("Aceptar"));
+      cancelar = ventana->findChild<QPushButton*>(QStringLiteral("Cancelar"));
+      // Clicked from outside this handler: the boxes' own loops must find the
+      // timer free to see them.
+      QTimer::singleShot(0, aceptar, [aceptar] { QTest::mouseClick(aceptar, Qt::LeftButton); });
+    } else if (ventana && !caja && vistas.size() == 3) {
+      EXPECT_FALSE(aceptar->isEnabled());
+      EXPECT_TRUE(cancelar->isEnabled());
+      QTest::mouseClick(cancelar, Qt::LeftButton);
+    } else if (++esperas > 1000) {
+      ADD_FAILURE() << "no terminó";
+      if (caja) caja->reject();
+      if (ventana) ventana->close();
+    }
+  });
+  vigia.start();
+  MensajesQt cajas;
+  const int estado = ejecutaVentana(aplicacion(), enMemoria(bases), QDate(2025, 6, 1), cajas);
+
+  EXPECT_EQ(estado, EXIT_SUCCESS);
+  ASSERT_EQ(vistas.size(), 3u);
+  EXPECT_TRUE(vistas[0].texto.startsWith(QStringLiteral(" Ya hay configurado")));
+  EXPECT_EQ(vistas[1].texto, QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO"));
+  EXPECT_EQ(vistas[2].texto, QStringLiteral("El concurso ha sido configurado"));
+  for (const Vista& v : vistas) {
+    EXPECT_FALSE(v.aceptar) << v.texto.toStdString();
+    EXPECT_FALSE(v.cancelar) << v.texto.toStdString();
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include "support/bases_prueba.h"
 #include "support/carpeta_temporal.h"
 #include "support/mensajes_guion.h"
+#include "window/aplicacion.h"
+#include "window/mensajes_al_dia.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -25,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zelandra {
 namespace {
@@ -87,12 +91,42 @@ double parteOscura(const QImage& imagen) {
   return double(oscuros) / (qsizetype(imagen.width()) * imagen.height());
 }
 
-// The window on the sample databases, started on 31 December 2025 and shown.
+// A caption as the user reads it: the '&' before the letter of its shortcut only
+// underlines that letter.
+QString comoSeLee(const QString& texto) {
+  return QString(texto).remove(QLatin1Char('&'));
+}
+
+// The same picture: what two icons draw at one size.
+bool mismoDibujo(const QIcon& uno, const QIcon& otro) {
+  const QImage a = uno.pixmap(32).toImage();
+  return !a.isNull() && a == otro.pixmap(32).toImage();
+}
+
+// Looks at the window as each box opens (`alMostrar`), then lets the scripted
+// messages answer it.
+class Testigo : public Mensajes {
+ public:
+  explicit Testigo(MensajesGuion& guion) : guion_(guion) {}
+  Respuesta muestra(const Mensaje& mensaje) override {
+    if (alMostrar) alMostrar(mensaje);
+    return guion_.muestra(mensaje);
+  }
+  std::function<void(const Mensaje&)> alMostrar;
+
+ private:
+  MensajesGuion& guion_;
+};
+
+// The window on the sample databases, started on 31 December 2025 and shown; its
+// messages reach the script as the program's reach the screen, once the window
+// shows the core's state.
 class VentanaZelandraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(formulario_.Form_Load());
-    ventana_ = std::make_unique<VentanaZelandra>(formulario_, mensajes_);
+    ventana_ = std::make_unique<VentanaZelandra>(formulario_, alDia_);
+    alDia_.vigila(ventana_.get());
     ventana_->muestraEstado();
     ventana_->show();
     ventana_->activateWindow();
@@ -144,7 +178,9 @@ class VentanaZelandraTest : public ::testing::Test {
 
   BasesPrueba bases_{Motor::Memoria, database::OpcionesMuestra{}};
   MensajesGuion mensajes_;
-  configuration::Formulario formulario_{bases_.motor(), mensajes_, QDate(2025, 12, 31)};
+  Testigo testigo_{mensajes_};
+  MensajesAlDia alDia_{testigo_};
+  configuration::Formulario formulario_{bases_.motor(), alDia_, QDate(2025, 12, 31)};
   std::unique_ptr<VentanaZelandra> ventana_;
 };
 
@@ -169,16 +205,19 @@ TEST_F(VentanaZelandraTest, MuestraLaPropuestaDelArranque) {
   // Form_Activate put the cursor on the first location option.
   EXPECT_EQ(QApplication::focusWidget(), opcion("EstacionFija"));
   EXPECT_TRUE(mensajes_.mostrados().empty());
+  EXPECT_TRUE(mismoDibujo(ventana_->windowIcon(), iconoZelandra()));
 }
 
 TEST_F(VentanaZelandraTest, BotonesMarcosYTextos) {
-  const std::pair<const char*, QString> botones[] = {
-      {"Aceptar", QStringLiteral("Aceptar y CONFIGURAR")},
-      {"Imprimir", QStringLiteral("Imprimir NORMAS")},
-      {"Cancelar", QStringLiteral("Cancelar y SALIR")},
+  // Each caption with the letter of its Alt shortcut, and how it reads.
+  const std::tuple<const char*, QString, QString> botones[] = {
+      {"Aceptar", QStringLiteral("&Aceptar y CONFIGURAR"), QStringLiteral("Aceptar y CONFIGURAR")},
+      {"Imprimir", QStringLiteral("&Imprimir NORMAS"), QStringLiteral("Imprimir NORMAS")},
+      {"Cancelar", QStringLiteral("&Cancelar y SALIR"), QStringLiteral("Cancelar y SALIR")},
   };
-  for (const auto& [nombre, texto] : botones) {
+  for (const auto& [nombre, texto, seLee] : botones) {
     EXPECT_EQ(boton(nombre)->text(), texto);
+    EXPECT_EQ(comoSeLee(boton(nombre)->text()), seLee);
     EXPECT_TRUE(boton(nombre)->isEnabled()) << nombre;
   }
   // Left, centre, right.
@@ -448,6 +487,261 @@ TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
   EXPECT_TRUE(formulario_.estado().cerrada);
 }
 
+// The colour most of a box's inside is painted in, and the one that stands out
+// most from it: its background and its text.
+std::pair<QColor, QColor> fondoYTexto(QWidget* w) {
+  // The frame is left out: only what lies inside it.
+  const QImage imagen =
+      w->grab(w->rect().adjusted(3, 3, -3, -3)).toImage().convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, int> cuenta;
+  for (int y = 0; y < imagen.height(); ++y) {
+    for (int x = 0; x < imagen.width(); ++x) ++cuenta[imagen.pixel(x, y)];
+  }
+  QRgb fondo = 0;
+  for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it) {
+    if (it.value() > cuenta.value(fondo)) fondo = it.key();
+  }
+  QColor texto(fondo);
+  for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it) {
+    if (contraste(QColor(it.key()), QColor(fondo)) > contraste(texto, QColor(fondo))) {
+      texto = QColor(it.key());
+    }
+  }
+  return {QColor(fondo), texto};
+}
+
+TEST(ContrasteTest, ComoLoDefineWcag) {
+  struct Caso {
+    QColor uno, otro;
+    double razon;
+  };
+  const Caso casos[] = {
+      {Qt::black, Qt::white, 21.0},
+      {Qt::white, Qt::black, 21.0},
+      {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},                 // just short of 4.5
+      {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},                 // just enough
+      {QColor(0xbe, 0xbe, 0xbe), QColor(0xef, 0xef, 0xef), 1.62},  // grey on grey
+      {Qt::blue, Qt::blue, 1.0},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_NEAR(contraste(c.uno, c.otro), c.razon, 0.01)
+        << c.uno.name().toStdString() << " " << c.otro.name().toStdString();
+  }
+}
+
+// The palettes a desktop may give the window: Qt's own, and a dark theme that
+// arrives while the window is open.
+enum class Tema { DelEstilo, Oscuro };
+
+QPalette paletaOscura() {
+  QPalette p;
+  p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+  p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  p.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+  p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  p.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x5a, 0x5a, 0x5a));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x5a, 0x5a, 0x5a));
+  p.setColor(QPalette::Disabled, QPalette::Base, QColor(0x30, 0x30, 0x30));
+  return p;
+}
+
+class LegibleTest : public VentanaZelandraTest, public ::testing::WithParamInterface<Tema> {
+ protected:
+  void TearDown() override { QApplication::setPalette(anterior_); }
+  const QPalette anterior_ = QApplication::palette();
+};
+
+TEST_P(LegibleTest, ConcursoYEdicionSeLeenSinPoderseUsar) {
+  if (GetParam() == Tema::Oscuro) QApplication::setPalette(paletaOscura());
+  const QColor textoNormal = ventana_->palette().color(QPalette::Active, QPalette::Text);
+
+  for (const char* nombre : {"Concurso", "Edicion"}) {
+    SCOPED_TRACE(nombre);
+    QLineEdit* c = caja(nombre);
+    const QString antes = c->text();
+    ASSERT_FALSE(antes.isEmpty());
+
+    // Unavailable: no focus, no typing.
+    EXPECT_FALSE(c->isEnabled());
+    QTest::mouseClick(c, Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), c);
+    QTest::keyClicks(c, QStringLiteral("x"));
+    EXPECT_EQ(c->text(), antes);
+
+    // Its text in the palette's normal text colour, on a background it stands out from.
+    const QPalette& paleta = c->palette();
+    EXPECT_EQ(paleta.color(QPalette::Disabled, QPalette::Text), textoNormal);
+    EXPECT_GE(contraste(paleta.color(QPalette::Disabled, QPalette::Text),
+                        paleta.color(QPalette::Disabled, QPalette::Base)),
+              ContrasteMinimo);
+    // And so it is drawn.
+    const auto [fondo, texto] = fondoYTexto(c);
+    EXPECT_GE(contraste(texto, fondo), ContrasteMinimo)
+        << texto.name().toStdString() << " sobre " << fondo.name().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Temas, LegibleTest, ::testing::Values(Tema::DelEstilo, Tema::Oscuro),
+                         [](const ::testing::TestParamInfo<Tema>& tema) {
+                           return std::string(tema.param == Tema::Oscuro ? "Oscuro" : "DelEstilo");
+                         });
+
+// What a key does in the window.
+enum class Efecto { Configura, Cierra, AbreElDialogoDeImprimir, Nada };
+
+struct Tecla {
+  const char* nombre;
+  bool configuradoAntes;  // "Aceptar y CONFIGURAR" was clicked first (only Cancelar left)
+  const char* foco;       // the control that has the focus
+  Qt::Key tecla;
+  Qt::KeyboardModifiers modificadores;
+  Efecto efecto;
+};
+
+class TeclasTest : public VentanaZelandraTest, public ::testing::WithParamInterface<Tecla> {};
+
+TEST_P(TeclasTest, LaTeclaHaceLoQueElBoton) {
+  const Tecla& t = GetParam();
+  if (t.efecto == Efecto::AbreElDialogoDeImprimir && !QPrinterInfo::defaultPrinter().isNull())
+    GTEST_SKIP() << "hay una impresora predeterminada: se imprimiría en ella";
+  if (t.configuradoAntes) {
+    QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+    ASSERT_EQ(mensajes_.textos(), QStringList{QStringLiteral("El concurso ha sido configurado")});
+    mensajes_.olvida();
+  }
+  QWidget* foco = ventana_->findChild<QWidget*>(QString::fromLatin1(t.foco));
+  ASSERT_NE(foco, nullptr);
+  foco->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), foco);
+
+  // The print dialog, if it opens, is seen and cancelled.
+  bool dialogo = false;
+  QTimer vigia;
+  vigia.setInterval(10);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      dialogo = true;
+      d->reject();
+    }
+  });
+  vigia.start();
+  QTest::keyClick(foco, t.tecla, t.modificadores);
+  // A shortcut presses its button the way the user sees it pressed: a moment later.
+  (void)QTest::qWaitFor(
+      [&] { return !mensajes_.mostrados().empty() || !ventana_->isVisible() || dialogo; }, 500);
+  vigia.stop();
+
+  const bool configurado = !mensajes_.mostrados().empty();
+  EXPECT_EQ(configurado, t.efecto == Efecto::Configura);
+  if (configurado) {
+    EXPECT_EQ(mensajes_.textos(), QStringList{QStringLiteral("El concurso ha sido configurado")});
+  }
+  EXPECT_EQ(ventana_->isVisible(), t.efecto != Efecto::Cierra);
+  EXPECT_EQ(formulario_.estado().cerrada, t.efecto == Efecto::Cierra);
+  EXPECT_EQ(dialogo, t.efecto == Efecto::AbreElDialogoDeImprimir);
+  EXPECT_FALSE(ventana_->terminadaPorError());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Teclado, TeclasTest,
+    ::testing::Values(
+        Tecla{"IntroEnAceptar", false, "Aceptar", Qt::Key_Return, Qt::NoModifier,
+              Efecto::Configura},
+        Tecla{"IntroDelTecladoNumericoEnCancelar", false, "Cancelar", Qt::Key_Enter,
+              Qt::KeypadModifier, Efecto::Cierra},
+        Tecla{"IntroEnImprimir", false, "Imprimir", Qt::Key_Return, Qt::NoModifier,
+              Efecto::AbreElDialogoDeImprimir},
+        // Return in a box is typing, not a click of some button.
+        Tecla{"IntroEnDistritoNoPulsaNada", false, "Distrito", Qt::Key_Return, Qt::NoModifier,
+              Efecto::Nada},
+        Tecla{"AltAConfiguraDesdeUnaCaja", false, "Referencia", Qt::Key_A, Qt::AltModifier,
+              Efecto::Configura},
+        Tecla{"AltIImprime", false, "Distrito", Qt::Key_I, Qt::AltModifier,
+              Efecto::AbreElDialogoDeImprimir},
+        Tecla{"AltCCierra", false, "EstacionFija", Qt::Key_C, Qt::AltModifier, Efecto::Cierra},
+        Tecla{"EscapeCierra", false, "Distrito", Qt::Key_Escape, Qt::NoModifier, Efecto::Cierra},
+        Tecla{"EscapeDesdeUnaOpcionCierra", false, "Option2", Qt::Key_Escape, Qt::NoModifier,
+              Efecto::Cierra},
+        Tecla{"EscapeTrasConfigurarCierra", true, "Imprimir", Qt::Key_Escape, Qt::NoModifier,
+              Efecto::Cierra},
+        // Configured once, Aceptar stays unavailable: its shortcut does nothing.
+        Tecla{"AltATrasConfigurarNoHaceNada", true, "Cancelar", Qt::Key_A, Qt::AltModifier,
+              Efecto::Nada}),
+    [](const ::testing::TestParamInfo<Tecla>& caso) { return std::string(caso.param.nombre); });
+
+// The same contest and edition were configured before the window started: a
+// click on Aceptar asks whether to replace it, and then to confirm.
+struct Sustitucion {
+  const char* nombre;
+  std::vector<Respuesta> respuestas;
+  QStringList cajas;  // what the user reads, box by box
+  bool aceptarDespues, cancelarDespues;
+};
+
+class SustituirTest : public VentanaZelandraTest,
+                      public ::testing::WithParamInterface<Sustitucion> {
+ protected:
+  void SetUp() override {
+    MensajesGuion guion;
+    configuration::Formulario antes(bases_.motor(), guion, QDate(2025, 12, 31));
+    ASSERT_TRUE(antes.Form_Load());
+    ASSERT_EQ(antes.Aceptar_Click(), ResultadoAceptar::Configurado);
+    antes.Cancelar_Click();
+    VentanaZelandraTest::SetUp();
+  }
+};
+
+// The buttons the click made unavailable look unavailable while each box waits;
+// Escape, which reaches the window then, does not close it behind the question.
+TEST_P(SustituirTest, MientrasEsperaUnaCajaLosBotonesSeVenNoDisponibles) {
+  const Sustitucion& c = GetParam();
+  struct Visto {
+    QString texto;
+    bool aceptar, cancelar;
+  };
+  std::vector<Visto> vistos;
+  testigo_.alMostrar = [&](const Mensaje& m) {
+    vistos.push_back({m.texto, boton("Aceptar")->isEnabled(), boton("Cancelar")->isEnabled()});
+    QTest::keyClick(ventana_.get(), Qt::Key_Escape);
+  };
+  for (const Respuesta r : c.respuestas) mensajes_.responde({r});
+
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+
+  QStringList textos;
+  for (const Visto& v : vistos) {
+    textos.append(v.texto);
+    EXPECT_FALSE(v.aceptar) << v.texto.toStdString();
+    EXPECT_FALSE(v.cancelar) << v.texto.toStdString();
+  }
+  EXPECT_EQ(textos, c.cajas);
+  EXPECT_TRUE(ventana_->isVisible());
+  EXPECT_FALSE(formulario_.estado().cerrada);
+  EXPECT_EQ(boton("Aceptar")->isEnabled(), c.aceptarDespues);
+  EXPECT_EQ(boton("Cancelar")->isEnabled(), c.cancelarDespues);
+}
+
+const QString Sustituir = QStringLiteral(
+    " Ya hay configurado un concurso con el mismo nombre e edición ¿Quiere sustituirlo por esta "
+    "nueva configuración?");
+const QString Confirmar = QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO");
+
+INSTANTIATE_TEST_SUITE_P(
+    Respuestas, SustituirTest,
+    ::testing::Values(
+        Sustitucion{"SiYSi",
+                    {Respuesta::Si, Respuesta::Si},
+                    {Sustituir, Confirmar, QStringLiteral("El concurso ha sido configurado")},
+                    false,
+                    true},
+        // The confirmation refused: the window waits again with both buttons.
+        Sustitucion{"SiYNo", {Respuesta::Si, Respuesta::No}, {Sustituir, Confirmar}, true, true}),
+    [](const ::testing::TestParamInfo<Sustitucion>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
 TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConLaImagenDeLaVentana) {
   testing::CarpetaTemporal carpeta;
   const QString fichero = carpeta.fichero(QStringLiteral("normas.pdf"));
@@ -548,6 +842,46 @@ TEST_F(ImprimirConDialogoTest, DialogoAceptadoImprimeUnaPaginaEnPdf) {
   const QByteArray contenido = pdf.readAll();
   EXPECT_EQ(cuentaPaginas(contenido), 1);
   EXPECT_FALSE(primeraImagen(contenido).isNull());
+  EXPECT_TRUE(mensajes_.mostrados().empty());
+}
+
+// The dialog speaks Spanish with Qt's translations, and proposes a PDF named after
+// the contest where the databases are, not in the home folder.
+TEST_F(ImprimirConDialogoTest, DialogoEnEspanolConElPdfEnLaCarpetaDeTrabajo) {
+  const auto traducciones = instalaTraduccionesDeQt(QLocale(QLocale::Spanish, QLocale::Spain));
+  ASSERT_NE(traducciones, nullptr) << "faltan las traducciones de Qt (qt6-translations-l10n)";
+  // Without a folder of its own, the current one: where the program looks for the databases.
+  EXPECT_EQ(ventana_->ficheroPdf(),
+            QDir::current().absoluteFilePath(QStringLiteral("ZELANDRA.pdf")));
+  ventana_->ponCarpetaDeTrabajo(carpeta_.ruta());
+  const QString propuesto = QDir(carpeta_.ruta()).absoluteFilePath(QStringLiteral("ZELANDRA.pdf"));
+
+  EXPECT_TRUE(pulsaImprimir([&](QPrintDialog& dialogo) {
+    auto* nombre = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(nombre, nullptr);
+    EXPECT_EQ(nombre->text(), propuesto);
+    EXPECT_TRUE(nombre->isEnabled());  // printing to that file is the choice made
+
+    // None of the dialog's texts is left in English.
+    QStringList textos;
+    for (const QAbstractButton* b : dialogo.findChildren<QAbstractButton*>())
+      textos.append(comoSeLee(b->text()));
+    for (const QLabel* l : dialogo.findChildren<QLabel*>()) textos.append(comoSeLee(l->text()));
+    for (const QGroupBox* m : dialogo.findChildren<QGroupBox*>()) textos.append(m->title());
+    EXPECT_TRUE(textos.contains(QStringLiteral("Cancelar"))) << textos.join(u'|').toStdString();
+    for (const char* ingles : {"OK", "Cancel", "Print", "Options >>", "Printer",
+                               "Output file:", "Properties", "Copies", "Options"}) {
+      EXPECT_FALSE(textos.contains(QString::fromLatin1(ingles)))
+          << ingles << " en: " << textos.join(u'|').toStdString();
+    }
+    dialogo.accept();
+  }));
+
+  EXPECT_EQ(QDir(carpeta_.ruta()).entryList(QDir::Files),
+            QStringList{QStringLiteral("ZELANDRA.pdf")});
+  QFile pdf(propuesto);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(cuentaPaginas(pdf.readAll()), 1);
   EXPECT_TRUE(mensajes_.mostrados().empty());
 }
 

@@ -1,0 +1,12 @@
+#include "window/mensajes_al_dia.h"
+
+#include "window/ventana_zelandra.h"
+
+namespace zelandra {
+
+configuration::Respuesta MensajesAlDia::muestra(const configuration::Mensaje& mensaje) {
+  if (ventana_) ventana_->muestraControles();
+  return destino_.muestra(mensaje);
+}
+
+}  // namespace zelandra
