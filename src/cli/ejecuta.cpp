@@ -1,5 +1,6 @@
 #include "cli/ejecuta.h"
 
+#include "cli/comprueba.h"
 #include "cli/copias.h"
 #include "cli/vista_previa.h"
 
@@ -33,6 +34,10 @@ int principal(const QStringList& argumentos, Entorno& entorno) {
         } else if constexpr (std::is_same_v<T, OpcionesVistaPrevia>) {
           return ejecutaVistaPrevia(orden, entorno.abreBases, entorno.hoy, entorno.salida,
                                     entorno.errores);
+        } else if constexpr (std::is_same_v<T, OpcionesCheck>) {
+          return ejecutaCheck(orden, entorno.abreBases, entorno.salida, entorno.errores);
+        } else if constexpr (std::is_same_v<T, OpcionesRepair>) {
+          return ejecutaRepair(orden, entorno.abreBases, entorno.salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesCopias>) {
           return ejecutaCopias(orden, entorno.salida);
         } else if constexpr (std::is_same_v<T, OpcionesRestaura>) {

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,32 @@ Lectura leeVistaPrevia(const QCommandLineParser& parser) {
   OpcionesVistaPrevia opciones;
   opciones.configure = std::get<OpcionesConfigure>(std::get<Orden>(eleccion));
   opciones.json = parser.isSet(QStringLiteral("json"));
+  return opciones;
+}
+
+QList<QCommandLineOption> opcionesCheck() {
+  return opcionesCarpeta() +
+         QList<QCommandLineOption>{
+             {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
+         };
+}
+
+QList<QCommandLineOption> opcionesRepair() {
+  return opcionesCheck() + QList<QCommandLineOption>{
+                               {QStringLiteral("no-backup"),
+                                QStringLiteral("No hace la copia de seguridad de la base de\n"
+                                               "concursos antes de repararla.")},
+                           };
+}
+
+template <typename Opciones>
+Lectura leeComprueba(const QCommandLineParser& parser) {
+  Opciones opciones;
+  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
+  opciones.json = parser.isSet(QStringLiteral("json"));
+  if constexpr (std::is_same_v<Opciones, OpcionesRepair>) {
+    opciones.sinCopia = parser.isSet(QStringLiteral("no-backup"));
+  }
   return opciones;
 }
 
@@ -270,6 +297,33 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "configurado y falta --replace); 64 uso incorrecto.\n"),
        opcionesVistaPrevia,
        leeVistaPrevia},
+      {QStringLiteral("check"),
+       {},
+       QStringLiteral("Busca lo que un instalador interrumpido dejó a medias."),
+       QStringLiteral("Busca en la base de concursos lo que un instalador interrumpido dejó a\n"
+                      "medias, sin cambiar nada: filas de listas de un concurso que no existe,\n"
+                      "un UltimoConcurso por detrás de los números en uso, un concurso activo que\n"
+                      "no existe, ControlConcursos sin una sola fila, números repetidos, un\n"
+                      "ZELANDRA incompleto o repetido, el diseño antiguo de las tablas y, en\n"
+                      "SQLite, un archivo dañado. Dice cada problema en una línea, con lo que\n"
+                      "haría repair."),
+       QStringLiteral("Salida: 0 ningún problema; 1 hay problemas; 2 no se pudieron leer las\n"
+                      "bases de datos; 64 uso incorrecto.\n"),
+       opcionesCheck,
+       leeComprueba<OpcionesCheck>},
+      {QStringLiteral("repair"),
+       {},
+       QStringLiteral("Repara lo que check encuentra y se puede reparar."),
+       QStringLiteral("Repara lo que check encuentra y tiene arreglo seguro: borra las filas de\n"
+                      "concursos que no existen, pone UltimoConcurso al mayor número en uso y\n"
+                      "actualiza el diseño de las tablas como al arrancar. Antes guarda una copia\n"
+                      "de la base en «Copias de seguridad» (salvo con --no-backup), y lo cambia\n"
+                      "todo de una vez: si algo falla, no cambia nada. Luego dice lo que ha\n"
+                      "reparado y lo que queda. Repararla dos veces no cambia nada la segunda."),
+       QStringLiteral("Salida: 0 no queda nada sin reparar; 1 queda algo que no se repara\n"
+                      "solo; 2 error de la base de datos, sin cambios; 64 uso incorrecto.\n"),
+       opcionesRepair,
+       leeComprueba<OpcionesRepair>},
       {QStringLiteral("backups"),
        {},
        QStringLiteral("Lista las copias de seguridad, de la más nueva a la más vieja."),

@@ -17,6 +17,8 @@
 //
 //   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace] [--no-backup]
 //   zelandra-cli preview [the options of configure] [--json]
+//   zelandra-cli check [--folder DIR] [--engine ...] [--json]
+//   zelandra-cli repair [--folder DIR] [--engine ...] [--json] [--no-backup]
 //   zelandra-cli backups [--folder DIR]
 //   zelandra-cli restore BACKUP [--folder DIR]
 //   zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
@@ -64,6 +66,13 @@ struct OpcionesVistaPrevia {
   bool json = false;  // --json: the report as one JSON object
 };
 
+// check and repair: what interrupted installers leave behind, found and mended.
+struct OpcionesComprueba {
+  OpcionesCarpeta carpeta;
+  bool json = false;      // --json
+  bool sinCopia = false;  // repair --no-backup
+};
+
 // backups: the copies of the folder's databases, newest first.
 struct OpcionesCopias {
   OpcionesCarpeta carpeta;
@@ -81,8 +90,13 @@ struct OpcionesCreaMuestra {
   database::OpcionesMuestra muestra;
 };
 
-using Orden = std::variant<PideAyuda, PideVersion, OpcionesConfigure, OpcionesVistaPrevia,
-                           OpcionesCopias, OpcionesRestaura, OpcionesCreaMuestra>;
+// check and repair share their options; which of the two is the command's name.
+struct OpcionesCheck : OpcionesComprueba {};
+struct OpcionesRepair : OpcionesComprueba {};
+
+using Orden =
+    std::variant<PideAyuda, PideVersion, OpcionesConfigure, OpcionesVistaPrevia, OpcionesCheck,
+                 OpcionesRepair, OpcionesCopias, OpcionesRestaura, OpcionesCreaMuestra>;
 
 // Reads the arguments that follow the program's name. Options take their value as
 // the next argument or after '=' (--book=Club); a single dash works as two

@@ -25,6 +25,10 @@ class DatosConcurso {
   std::array<QString, Entradas> entradas_;
 };
 
+// The contest's name: entry 1 of every configuration, and what an earlier one is
+// looked up by.
+inline constexpr const char* NombreConcurso = "ZELANDRA";
+
 // Entries with a role of their own.
 namespace Entrada {
 inline constexpr int NumeroOrden = 0;

@@ -1,3 +1,5 @@
+#include "configuration/especiales.h"
+
 #include "configuration/formulario.h"
 
 #include <cstdint>
@@ -6,24 +8,16 @@ namespace zelandra::configuration {
 
 namespace {
 
-struct Especial {
-  const char* Estacion;
-  const char* Prefijo;
-  const char* Distrito;
-  const char* Provincia;
-  const char* Banda;
-  const char* Puntos;
-  const char* PuntosRef;
-};
-
-// The organising club's control code, worth 3 points, and its special-event
-// station, worth 5.
 constexpr Especial kEspeciales[] = {
     {"*", "*", "*", "KZU", "*", "3", "*"},
     {"EH7KZU", "*", "*", "*", "*", "5", "*"},
 };
 
 }  // namespace
+
+std::span<const Especial> especiales() {
+  return kEspeciales;
+}
 
 void Formulario::CreaEspeciales() {
   for (const Especial& especial : kEspeciales) {

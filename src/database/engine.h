@@ -52,6 +52,14 @@ inline FieldDef makeField(const QString& name, FieldType type, int size = 0,
   return field;
 }
 
+// A value of a field and how many rows hold it.
+struct ValueCount {
+  Value value;
+  long rows = 0;
+
+  friend bool operator==(const ValueCount&, const ValueCount&) = default;
+};
+
 // A selection of the rows of one table whose fields equal given values.
 // Values always travel to the engine as parameters, never inside SQL text.
 struct Condition {
@@ -168,6 +176,25 @@ class Database {
   // Creates an empty table (tableExists when the name is taken). Used to build
   // databases in the logging program's layout for samples and tests.
   virtual void CreateTable(const QString& table, const std::vector<FieldDef>& fields) = 0;
+
+  // The values of `field` in `table` that no row of `other` holds in `otherField`
+  // (Null among them), each with how many rows of `table` hold it, in ascending
+  // order of value, Null first. One statement; no table is read into memory.
+  virtual std::vector<ValueCount> Unmatched(const QString& table, const QString& field,
+                                            const QString& other,
+                                            const QString& otherField) = 0;
+
+  // Deletes the rows that Unmatched counts; returns how many. One statement.
+  virtual long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
+                               const QString& otherField) = 0;
+
+  // The values of `field` that more than one row of `table` holds, each with how
+  // many, in ascending order of value.
+  virtual std::vector<ValueCount> Repeated(const QString& table, const QString& field) = 0;
+
+  // What the engine's own check of the file finds damaged, in its words; empty when
+  // nothing, or when the engine has no such check.
+  virtual QString QuickCheck() = 0;
 
   // Whether AppendField and DeleteField may run inside a transaction and be undone
   // by its Rollback. False where the engine locks a changed table until the

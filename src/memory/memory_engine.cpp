@@ -391,6 +391,29 @@ class MemoryRecordset final : public Recordset {
   bool closed_ = false;
 };
 
+void count(std::vector<ValueCount>& counts, const Value& value) {
+  for (ValueCount& c : counts) {
+    if (c.value == value) {
+      ++c.rows;
+      return;
+    }
+  }
+  counts.push_back({value, 1});
+}
+
+// Null first, then numbers by value, then texts.
+std::vector<ValueCount> sorted(std::vector<ValueCount> counts) {
+  std::sort(counts.begin(), counts.end(), [](const ValueCount& a, const ValueCount& b) {
+    if (a.value.isNull() != b.value.isNull()) return a.value.isNull();
+    const bool textA = a.value.kind() == Value::Kind::Text;
+    const bool textB = b.value.kind() == Value::Kind::Text;
+    if (textA != textB) return textB;
+    if (textA) return a.value.text() < b.value.text();
+    return a.value.toDouble() < b.value.toDouble();
+  });
+  return counts;
+}
+
 class MemoryDatabase final : public Database {
  public:
   explicit MemoryDatabase(std::shared_ptr<Connection> connection)
@@ -437,6 +460,39 @@ class MemoryDatabase final : public Database {
       }
     }
     return largest;
+  }
+
+  std::vector<ValueCount> Unmatched(const QString& table, const QString& field,
+                                    const QString& other, const QString& otherField) override {
+    connection_->checkOpen();
+    std::vector<ValueCount> counts;
+    const auto unmatched = this->unmatched(table, field, other, otherField);
+    for (const StoredRow& row : connection_->table(table).rows) {
+      if (unmatched(row)) count(counts, row.values[unmatched.index]);
+    }
+    return sorted(std::move(counts));
+  }
+
+  long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
+                       const QString& otherField) override {
+    connection_->checkOpen();
+    const auto unmatched = this->unmatched(table, field, other, otherField);
+    return static_cast<long>(std::erase_if(connection_->table(table).rows, unmatched));
+  }
+
+  std::vector<ValueCount> Repeated(const QString& table, const QString& field) override {
+    connection_->checkOpen();
+    const StoredTable& rows = connection_->table(table);
+    const std::size_t index = static_cast<std::size_t>(requireField(rows, field));
+    std::vector<ValueCount> counts;
+    for (const StoredRow& row : rows.rows) count(counts, row.values[index]);
+    std::erase_if(counts, [](const ValueCount& c) { return c.rows < 2; });
+    return sorted(std::move(counts));
+  }
+
+  QString QuickCheck() override {
+    connection_->checkOpen();
+    return {};
   }
 
   QStringList TableNames() override {
@@ -528,6 +584,29 @@ class MemoryDatabase final : public Database {
   }
 
  private:
+  // Whether a row of `table` holds in `field` a value that no row of `other` holds
+  // in `otherField`; Null never matches.
+  struct UnmatchedRow {
+    std::size_t index;
+    const StoredTable* others;
+    std::size_t otherIndex;
+    bool operator()(const StoredRow& row) const {
+      const Value& value = row.values[index];
+      return value.isNull() ||
+             std::none_of(others->rows.begin(), others->rows.end(), [&](const StoredRow& o) {
+               const Value& v = o.values[otherIndex];
+               return !v.isNull() && v.toDouble() == value.toDouble() &&
+                      v.toText() == value.toText();
+             });
+    }
+  };
+  UnmatchedRow unmatched(const QString& table, const QString& field, const QString& other,
+                         const QString& otherField) {
+    const StoredTable& others = connection_->table(other);
+    return {static_cast<std::size_t>(requireField(connection_->table(table), field)), &others,
+            static_cast<std::size_t>(requireField(others, otherField))};
+  }
+
   void checkInTransaction() {
     connection_->checkOpen();
     if (!connection_->snapshot) {

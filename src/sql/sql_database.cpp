@@ -68,6 +68,52 @@ class SqlDatabase final : public Database {
     return fromSqlValue(column, query.value(0));
   }
 
+  // NOT IN over a list read once: the tables of the logging program have no index
+  // on the numbers they share, and a correlated NOT EXISTS would scan `other` once
+  // for every row of `table`.
+  std::vector<ValueCount> Unmatched(const QString& table, const QString& field,
+                                    const QString& other, const QString& otherField) override {
+    connection_->checkOpen();
+    const StoredLayout rows = layout(table);
+    const FieldDef& column = requireField(rows, field);
+    const QString c = dialect().quote(column.Name);
+    return valueCounts(column,
+                       QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 ORDER BY %1")
+                           .arg(c, dialect().quote(rows.table),
+                                unmatchedWhere(column, other, otherField)),
+                       rows.table);
+  }
+
+  long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
+                       const QString& otherField) override {
+    connection_->checkOpen();
+    const StoredLayout rows = layout(table);
+    const QSqlQuery deleted = connection_->run(
+        QStringLiteral("DELETE FROM %1 WHERE %2")
+            .arg(dialect().quote(rows.table),
+                 unmatchedWhere(requireField(rows, field), other, otherField)),
+        {}, QStringLiteral("no se pudieron borrar los registros de la tabla '%1'").arg(rows.table));
+    connection_->rowsChanged();
+    return deleted.numRowsAffected();
+  }
+
+  std::vector<ValueCount> Repeated(const QString& table, const QString& field) override {
+    connection_->checkOpen();
+    const StoredLayout rows = layout(table);
+    const FieldDef& column = requireField(rows, field);
+    const QString c = dialect().quote(column.Name);
+    return valueCounts(column,
+                       QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1 HAVING COUNT(*) > "
+                                      "1 ORDER BY %1")
+                           .arg(c, dialect().quote(rows.table)),
+                       rows.table);
+  }
+
+  QString QuickCheck() override {
+    connection_->checkOpen();
+    return dialect().quickCheck(*connection_);
+  }
+
   QStringList TableNames() override {
     connection_->checkOpen();
     return dialect().tableNames(*connection_);
@@ -240,6 +286,36 @@ class SqlDatabase final : public Database {
     std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);
     if (!stored) throw tableNotFound(table, connection_->file());
     return std::move(*stored);
+  }
+
+  const FieldDef& requireField(const StoredLayout& stored, const QString& field) const {
+    const int index = findField(stored.fields, field);
+    if (index < 0) throw fieldNotFound(field, stored.table);
+    return stored.fields[static_cast<std::size_t>(index)];
+  }
+
+  // The condition on the rows of a table whose `column` holds Null or a value that
+  // no row of `other` holds in `otherField`.
+  QString unmatchedWhere(const FieldDef& column, const QString& other, const QString& otherField) {
+    const StoredLayout others = layout(other);
+    const QString c = dialect().quote(column.Name);
+    const QString o = dialect().quote(requireField(others, otherField).Name);
+    return QStringLiteral("%1 IS NULL OR %1 NOT IN (SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
+        .arg(c, o, dialect().quote(others.table));
+  }
+
+  // The rows of a SELECT of a value and its count, as the value's field holds it.
+  std::vector<ValueCount> valueCounts(const FieldDef& field, const QString& sql,
+                                      const QString& table) {
+    const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(table);
+    QSqlQuery query = connection_->run(sql, {}, doing);
+    std::vector<ValueCount> counts;
+    while (query.next()) {
+      counts.push_back({fromSqlValue(field, query.value(0)),
+                        static_cast<long>(query.value(1).toLongLong())});
+    }
+    if (query.lastError().isValid()) throw connection_->failure(query.lastError(), doing);
+    return counts;
   }
 
   void checkInTransaction() {

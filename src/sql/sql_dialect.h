@@ -105,9 +105,15 @@ class SqlDialect {
   // How a consistent copy of the database file is made while a connection holds
   // it (Database::CopyTo): by SQLite's VACUUM INTO through a second connection,
   // which reads the last committed state; or, where the engine offers no such
-  // means (Access), by copying the file's bytes.
+  // means (Access), by copying the file's bytes. Never the bytes of an SQLite
+  // file: opening and closing it in this process would release the locks SQLite
+  // holds on it, and another program could write while nobody is looking.
   enum class FileCopy { VacuumInto, Bytes };
   virtual FileCopy fileCopy() const { return FileCopy::VacuumInto; }
+
+  // What the engine's own check finds damaged in the file (Database::QuickCheck);
+  // empty when nothing, or when the engine has no such check.
+  virtual QString quickCheck(SqlRunner&) const { return {}; }
 
   // Whether layout changes may run inside a transaction (Database::LayoutInTransaction).
   virtual bool layoutInTransaction() const { return true; }

@@ -224,6 +224,17 @@ class SqliteDialect final : public SqlDialect {
     return layout;
   }
 
+  QString quickCheck(SqlRunner& runner) const override {
+    QSqlQuery query = runner.run(QStringLiteral("PRAGMA quick_check"), {},
+                                 QStringLiteral("no se pudo comprobar la base de datos"));
+    QStringList problems;
+    while (query.next()) {
+      const QString line = query.value(0).toString();
+      if (line != QLatin1String("ok")) problems.append(line);
+    }
+    return problems.join(QStringLiteral("; "));
+  }
+
   void checkCanDropColumn(SqlRunner& runner) const override {
     const QString doing = QStringLiteral("no se pudo consultar la versión de SQLite");
     QSqlQuery query = runner.run(QStringLiteral("SELECT sqlite_version()"), {}, doing);

@@ -40,6 +40,7 @@ class SqliteOdbcDialect final : public SqlDialect {
   std::optional<StoredLayout> readLayout(SqlRunner& runner, const QString& table) const override {
     return sqlite_->readLayout(runner, table);
   }
+  QString quickCheck(SqlRunner& runner) const override { return sqlite_->quickCheck(runner); }
   void checkCanDropColumn(SqlRunner& runner) const override { sqlite_->checkCanDropColumn(runner); }
 
   SqlFailure classify(const QSqlError& error) const override {

@@ -498,6 +498,50 @@ TEST_P(EngineConformance, DeleteRowsBorraSoloLasFilasElegidasYDiceCuantas) {
   EXPECT_EQ(columna(*base, Estaciones, "Indicativo").size(), 2u);
 }
 
+// Puntos of Estaciones against the numbers of another table that holds one twice
+// and a Null: what is unmatched, and what is repeated, as values with counts.
+TEST_P(EngineConformance, LasFilasSinParSeCuentanYSeBorranEnUnaSentencia) {
+  auto base = creaPrueba();
+  const QString Numeros = QStringLiteral("Numeros");
+  base->CreateTable(Numeros, {makeField("Numero", FieldType::Integer32)});
+  for (const Value& numero : {Value("1"), Value("2"), Value("2"), Value()}) {
+    auto filas = base->OpenRecordset(Numeros);
+    filas->AddNew();
+    filas->SetValue(QStringLiteral("Numero"), numero);
+    filas->Update();
+  }
+  for (const char* indicativo : {"A", "B", "C", "D", "E"}) anade(*base, indicativo, Value());
+  const std::pair<const char*, Value> puntos[] = {
+      {"A", Value("1")}, {"B", Value("3")}, {"C", Value("3")}, {"E", Value("5")}};
+  for (const auto& [indicativo, valor] : puntos) {
+    auto fila = base->OpenRecordset(consulta(Estaciones, {{"Indicativo", indicativo}}));
+    fila->Edit();
+    fila->SetValue(QStringLiteral("Puntos"), valor);
+    fila->Update();
+  }
+
+  const auto cuentas = [](const std::vector<database::ValueCount>& lista) {
+    std::vector<std::pair<std::string, long>> vistas;
+    for (const database::ValueCount& c : lista) vistas.emplace_back(str(c.value), c.rows);
+    return vistas;
+  };
+  using Cuentas = std::vector<std::pair<std::string, long>>;
+  EXPECT_EQ(cuentas(base->Unmatched(Estaciones, "Puntos", Numeros, "Numero")),
+            (Cuentas{{str(Value()), 1}, {str(Value(std::int16_t{3})), 2},
+                     {str(Value(std::int16_t{5})), 1}}));
+  EXPECT_EQ(cuentas(base->Repeated(Numeros, "Numero")),
+            (Cuentas{{str(Value(std::int32_t{2})), 2}}));
+  EXPECT_TRUE(lanza([&] { base->Unmatched(Estaciones, "Falta", Numeros, "Numero"); },
+                    ErrorCode::FieldNotFound, {"Falta"}));
+  EXPECT_TRUE(lanza([&] { base->DeleteUnmatched(Estaciones, "Puntos", "Falta", "Numero"); },
+                    ErrorCode::TableNotFound, {"Falta"}));
+
+  EXPECT_EQ(base->DeleteUnmatched(Estaciones, "Puntos", Numeros, "Numero"), 4);
+  EXPECT_EQ(columna(*base, Estaciones, "Indicativo"), textos({"A"}));
+  EXPECT_EQ(base->DeleteUnmatched(Estaciones, "Puntos", Numeros, "Numero"), 0);
+  EXPECT_EQ(columna(*base, Numeros, "Numero").size(), 4u);
+}
+
 TEST_P(EngineConformance, LaDefinicionDeUnaTablaDaSusCamposEnOrdenConSusNombresGuardados) {
   auto base = creaPrueba();
   base->CreateTable("EstacionBase", {texto("QraLocator", 6), texto("Indicativo", 12)});

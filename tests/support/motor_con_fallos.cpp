@@ -106,6 +106,21 @@ class BaseConFallos final : public database::Database {
     return base_->Maximum(table, field);
   }
 
+  std::vector<database::ValueCount> Unmatched(const QString& table, const QString& field,
+                                              const QString& other,
+                                              const QString& otherField) override {
+    return base_->Unmatched(table, field, other, otherField);
+  }
+  long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
+                       const QString& otherField) override {
+    cuenta(QStringLiteral("DeleteUnmatched ") + table);
+    return base_->DeleteUnmatched(table, field, other, otherField);
+  }
+  std::vector<database::ValueCount> Repeated(const QString& table, const QString& field) override {
+    return base_->Repeated(table, field);
+  }
+  QString QuickCheck() override { return base_->QuickCheck(); }
+
   QStringList TableNames() override { return base_->TableNames(); }
   std::vector<database::FieldDef> Fields(const QString& table) override {
     return base_->Fields(table);

@@ -1,0 +1,175 @@
+#include "cli/comprueba.h"
+
+#include "configuration/comprobacion.h"
+#include "database/copias_seguridad.h"
+#include "database/engine_error.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace zelandra::cli {
+
+namespace {
+
+using configuration::Problema;
+
+QJsonValue valor(const database::Value& v) {
+  if (v.isNull()) return QJsonValue::Null;
+  std::int64_t n = 0;
+  if (v.toWholeNumber(n)) return static_cast<qint64>(n);
+  return v.toText();
+}
+
+QJsonObject comoJson(const Problema& p) {
+  QJsonObject o{{QStringLiteral("kind"), configuration::nombreDelTipo(p.tipo)},
+                {QStringLiteral("repair"), p.reparable()}};
+  switch (p.tipo) {
+    case Problema::Tipo::FilasHuerfanas:
+      o[QStringLiteral("table")] = p.tabla;
+      o[QStringLiteral("number")] = valor(p.numero);
+      o[QStringLiteral("rows")] = static_cast<qint64>(p.filas);
+      break;
+    case Problema::Tipo::UltimoAtrasado:
+      o[QStringLiteral("ultimo")] = static_cast<qint64>(p.ultimo);
+      o[QStringLiteral("highest")] = static_cast<qint64>(p.mayor);
+      break;
+    case Problema::Tipo::ActivoInexistente:
+      o[QStringLiteral("active")] = valor(p.activo);
+      break;
+    case Problema::Tipo::FilasDeControl:
+      o[QStringLiteral("rows")] = static_cast<qint64>(p.filas);
+      break;
+    case Problema::Tipo::NumeroRepetido:
+      o[QStringLiteral("number")] = valor(p.numero);
+      o[QStringLiteral("rows")] = static_cast<qint64>(p.filas);
+      break;
+    case Problema::Tipo::ZelandraIncompleto:
+      o[QStringLiteral("number")] = valor(p.numero);
+      o[QStringLiteral("Edicion")] = p.edicion;
+      o[QStringLiteral("missing")] = QJsonArray::fromStringList(p.faltan);
+      break;
+    case Problema::Tipo::ZelandraRepetido: {
+      QJsonArray numeros;
+      for (const database::Value& n : p.numeros) numeros.append(valor(n));
+      o[QStringLiteral("Edicion")] = p.edicion;
+      o[QStringLiteral("numbers")] = numeros;
+      break;
+    }
+    case Problema::Tipo::DisenoAntiguo:
+      o[QStringLiteral("table")] = p.tabla;
+      o[QStringLiteral("missing")] = QJsonArray::fromStringList(p.faltan);
+      o[QStringLiteral("obsolete")] = QJsonArray::fromStringList(p.sobran);
+      break;
+    case Problema::Tipo::BaseDanada:
+      o[QStringLiteral("detail")] = p.detalle;
+      break;
+  }
+  return o;
+}
+
+// The problems as JSON, with the counts of those repair mends and those it does not.
+QJsonObject informe(const std::vector<Problema>& problemas) {
+  QJsonArray lista;
+  int reparables = 0;
+  for (const Problema& p : problemas) {
+    lista.append(comoJson(p));
+    if (p.reparable()) ++reparables;
+  }
+  return QJsonObject{
+      {QStringLiteral("problems"), lista},
+      {QStringLiteral("repairable"), reparables},
+      {QStringLiteral("unrepairable"), static_cast<int>(problemas.size()) - reparables}};
+}
+
+void lineas(const std::vector<Problema>& problemas, QTextStream& salida) {
+  for (const Problema& p : problemas) salida << configuration::describe(p) << "\n";
+}
+
+bool quedaSinReparar(const std::vector<Problema>& problemas) {
+  for (const Problema& p : problemas) {
+    if (!p.reparable()) return true;
+  }
+  return false;
+}
+
+// Runs `trabajo`, catching at this boundary every error it raises: its text goes
+// to `errores`, and the status is SalidaErrorBase.
+template <typename Trabajo>
+int atrapa(QTextStream& errores, Trabajo trabajo) {
+  try {
+    return trabajo();
+  } catch (const database::EngineError& error) {
+    errores << error.text() << Qt::endl;
+  } catch (const std::exception& error) {
+    errores << QStringLiteral("Error interno de zelandra-cli: %1")
+                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
+            << Qt::endl;
+  }
+  return SalidaErrorBase;
+}
+
+}  // namespace
+
+int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, QTextStream& salida,
+                 QTextStream& errores) {
+  return atrapa(errores, [&] {
+    const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const std::vector<Problema> problemas = configuration::Comprueba(*bases.motor, bases.ficheros);
+    if (opciones.json) {
+      salida << QJsonDocument(informe(problemas)).toJson(QJsonDocument::Indented);
+    } else {
+      salida << "Base de datos de concursos: "
+             << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n";
+      if (problemas.empty()) salida << "No se ha encontrado ningún problema.\n";
+      lineas(problemas, salida);
+    }
+    salida.flush();
+    return problemas.empty() ? SalidaSinProblemas : SalidaConProblemas;
+  });
+}
+
+int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
+                  QTextStream& salida, QTextStream& errores) {
+  return atrapa(errores, [&] {
+    const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    std::optional<database::CopiasEnCarpeta> copias;
+    if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
+      copias.emplace(
+          bases.carpeta, [] { return QDateTime::currentDateTime(); },
+          [&errores](const QString& aviso) { errores << aviso << Qt::endl; });
+    }
+    const std::vector<Problema> reparados =
+        configuration::Repara(*bases.motor, bases.ficheros, copias ? &*copias : nullptr);
+    const std::vector<Problema> quedan = configuration::Comprueba(*bases.motor, bases.ficheros);
+    if (opciones.json) {
+      QJsonObject r = informe(quedan);
+      QJsonArray hechos;
+      for (const Problema& p : reparados) hechos.append(comoJson(p));
+      r[QStringLiteral("repaired")] = hechos;
+      salida << QJsonDocument(r).toJson(QJsonDocument::Indented);
+    } else {
+      salida << "Base de datos de concursos: "
+             << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n";
+      if (reparados.empty()) {
+        salida << "No había nada que reparar.\n";
+      } else {
+        salida << "Reparado:\n";
+        for (const Problema& p : reparados) salida << configuration::describeReparado(p) << "\n";
+      }
+      if (!quedan.empty()) {
+        salida << "Queda sin reparar:\n";
+        lineas(quedan, salida);
+      }
+    }
+    salida.flush();
+    return quedaSinReparar(quedan) ? SalidaConProblemas : SalidaSinProblemas;
+  });
+}
+
+}  // namespace zelandra::cli

@@ -1,0 +1,416 @@
+#include "configuration/comprobacion.h"
+
+#include "configuration/datos_concurso.h"
+#include "configuration/especiales.h"
+#include "database/actualizaciones.h"
+#include "database/catalogo_tablas.h"
+#include "database/engine_error.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace zelandra::configuration {
+
+namespace {
+
+using database::Database;
+using database::Value;
+
+const QString Concursos = QStringLiteral("Concursos");
+const QString ControlConcursos = QStringLiteral("ControlConcursos");
+const QString NumeroOrden = QStringLiteral("NumeroOrden");
+
+QString numeroComoTexto(const Value& numero) {
+  return numero.isNull() ? QStringLiteral("Nulo") : numero.toText();
+}
+
+std::optional<std::int64_t> entero(const Value& valor) {
+  std::int64_t n = 0;
+  if (valor.toWholeNumber(n)) return n;
+  return std::nullopt;
+}
+
+// Each row of a query, field by field, as the caller reads it.
+template <typename Visita>
+void recorre(Database& base, const database::Query& consulta, Visita visita) {
+  const std::unique_ptr<database::Recordset> filas = base.OpenRecordset(consulta);
+  for (; !filas->Eof(); filas->MoveNext()) visita(*filas);
+}
+
+// The groups of fields the start-up's upgrades bring into a table: `nuevos` all
+// present, `retirados` gone once the first of `nuevos` is.
+struct Grupo {
+  QString tabla;
+  std::vector<database::FieldDef> nuevos;
+  QStringList retirados;
+};
+
+std::vector<Grupo> grupos(bool modosNuevos) {
+  std::vector<Grupo> lista = {
+      {QStringLiteral("ListaEspeciales"), database::camposEspecialesNuevos(), {}},
+      {Concursos, database::camposLiterales(), {}},
+  };
+  if (modosNuevos) {
+    lista.push_back({Concursos, database::camposModosNuevos(), database::camposModosAntiguos()});
+  }
+  return lista;
+}
+
+std::vector<Problema> disenoAntiguo(Database& base, bool modosNuevos) {
+  std::map<QString, Problema> porTabla;
+  for (const Grupo& grupo : grupos(modosNuevos)) {
+    const std::vector<database::FieldDef> campos = base.Fields(grupo.tabla);
+    const auto tiene = [&campos](const QString& nombre) {
+      return std::any_of(campos.begin(), campos.end(),
+                         [&](const database::FieldDef& c) { return c.Name == nombre; });
+    };
+    Problema& p =
+        porTabla.try_emplace(grupo.tabla, Problema(Problema::Tipo::DisenoAntiguo)).first->second;
+    p.tabla = grupo.tabla;
+    for (const database::FieldDef& campo : grupo.nuevos) {
+      if (!tiene(campo.Name)) p.faltan.append(campo.Name);
+    }
+    if (!tiene(grupo.nuevos.front().Name)) {
+      for (const QString& viejo : grupo.retirados) {
+        if (tiene(viejo)) p.sobran.append(viejo);
+      }
+    }
+  }
+  std::vector<Problema> problemas;
+  for (auto& [tabla, p] : porTabla) {
+    if (!p.faltan.isEmpty() || !p.sobran.isEmpty()) problemas.push_back(std::move(p));
+  }
+  return problemas;
+}
+
+// The rows a configuration writes under a ZELANDRA contest that `numero` lacks.
+QStringList filasQueFaltan(Database& base, const Value& numero) {
+  const std::span<const Especial> esperadas = especiales();
+  std::vector<bool> halladas(esperadas.size(), false);
+  recorre(
+      base, database::Query{QStringLiteral("ListaEspeciales"), {{NumeroOrden, numero}}},
+      [&](database::Recordset& fila) {
+        for (std::size_t i = 0; i < esperadas.size(); ++i) {
+          const Especial& e = esperadas[i];
+          if (fila.GetValue(QStringLiteral("Estacion")).toText() == QString::fromUtf8(e.Estacion) &&
+              fila.GetValue(QStringLiteral("Provincia")).toText() ==
+                  QString::fromUtf8(e.Provincia) &&
+              fila.GetValue(QStringLiteral("Puntos")).toText() == QString::fromUtf8(e.Puntos)) {
+            halladas[i] = true;
+          }
+        }
+      });
+  QStringList faltan;
+  for (std::size_t i = 0; i < esperadas.size(); ++i) {
+    if (halladas[i]) continue;
+    const Especial& e = esperadas[i];
+    faltan.append(
+        QStringLiteral("ListaEspeciales %1")
+            .arg(QString::fromUtf8(QByteArray(e.Estacion) == "*" ? e.Provincia : e.Estacion)));
+  }
+  bool resumen = false;
+  recorre(base, database::Query{QStringLiteral("ResumenCabrillo"), {{NumeroOrden, numero}}},
+          [&resumen](database::Recordset&) { resumen = true; });
+  if (!resumen) faltan.append(QStringLiteral("ResumenCabrillo"));
+  return faltan;
+}
+
+std::vector<Problema> problemasDeFilas(Database& base) {
+  std::vector<Problema> problemas;
+  for (const QString& tabla : tablasPorConcurso()) {
+    for (const database::ValueCount& huerfanas :
+         base.Unmatched(tabla, NumeroOrden, Concursos, NumeroOrden)) {
+      Problema p(Problema::Tipo::FilasHuerfanas);
+      p.tabla = tabla;
+      p.numero = huerfanas.value;
+      p.filas = huerfanas.rows;
+      problemas.push_back(p);
+    }
+  }
+
+  long filasDeControl = 0;
+  Value ultimo;
+  Value activo;
+  recorre(base, database::Query{ControlConcursos, {}}, [&](database::Recordset& fila) {
+    if (filasDeControl++ == 0) {
+      ultimo = fila.GetValue(QStringLiteral("UltimoConcurso"));
+      activo = fila.GetValue(QStringLiteral("ConcursoActivo"));
+    }
+  });
+  if (filasDeControl != 1) {
+    Problema p(Problema::Tipo::FilasDeControl);
+    p.filas = filasDeControl;
+    problemas.push_back(p);
+  }
+  const std::optional<std::int64_t> mayor = entero(base.Maximum(Concursos, NumeroOrden));
+  if (filasDeControl >= 1 && mayor && entero(ultimo).value_or(0) < *mayor) {
+    Problema p(Problema::Tipo::UltimoAtrasado);
+    p.ultimo = entero(ultimo).value_or(0);
+    p.mayor = *mayor;
+    problemas.push_back(p);
+  }
+  if (filasDeControl >= 1 && !activo.isNull()) {
+    bool existe = false;
+    recorre(base, database::Query{Concursos, {{NumeroOrden, activo}}},
+            [&existe](database::Recordset&) { existe = true; });
+    if (!existe) {
+      Problema p(Problema::Tipo::ActivoInexistente);
+      p.activo = activo;
+      problemas.push_back(p);
+    }
+  }
+
+  for (const database::ValueCount& repetido : base.Repeated(Concursos, NumeroOrden)) {
+    Problema p(Problema::Tipo::NumeroRepetido);
+    p.numero = repetido.value;
+    p.filas = repetido.rows;
+    problemas.push_back(p);
+  }
+
+  std::map<QString, std::vector<Value>> porEdicion;
+  std::vector<std::pair<Value, QString>> zelandras;
+  recorre(
+      base,
+      database::Query{Concursos, {{QStringLiteral("Concurso"), QString::fromUtf8(NombreConcurso)}}},
+      [&](database::Recordset& fila) {
+        const Value numero = fila.GetValue(NumeroOrden);
+        const QString edicion = fila.GetValue(QStringLiteral("Edicion")).toText();
+        porEdicion[edicion].push_back(numero);
+        zelandras.emplace_back(numero, edicion);
+      });
+  for (const auto& [numero, edicion] : zelandras) {
+    const QStringList faltan = filasQueFaltan(base, numero);
+    if (faltan.isEmpty()) continue;
+    Problema p(Problema::Tipo::ZelandraIncompleto);
+    p.numero = numero;
+    p.edicion = edicion;
+    p.faltan = faltan;
+    problemas.push_back(p);
+  }
+  for (const auto& [edicion, numeros] : porEdicion) {
+    if (numeros.size() < 2) continue;
+    Problema p(Problema::Tipo::ZelandraRepetido);
+    p.edicion = edicion;
+    p.numeros = numeros;
+    problemas.push_back(p);
+  }
+  return problemas;
+}
+
+}  // namespace
+
+QStringList tablasPorConcurso() {
+  return {QStringLiteral("ListaProv"),       QStringLiteral("ListaDistritos"),
+          QStringLiteral("ListaPaises"),     QStringLiteral("ListaPrefijos"),
+          QStringLiteral("ListaEspeciales"), QStringLiteral("ListaCq"),
+          QStringLiteral("ResumenCabrillo"), QStringLiteral("ConfiguracionCw")};
+}
+
+bool Problema::reparable() const {
+  switch (tipo) {
+    case Tipo::FilasHuerfanas:
+    case Tipo::UltimoAtrasado:
+    case Tipo::DisenoAntiguo:
+      return true;
+    case Tipo::ActivoInexistente:
+    case Tipo::FilasDeControl:
+    case Tipo::NumeroRepetido:
+    case Tipo::ZelandraIncompleto:
+    case Tipo::ZelandraRepetido:
+    case Tipo::BaseDanada:
+      return false;
+  }
+  return false;
+}
+
+QString nombreDelTipo(Problema::Tipo tipo) {
+  switch (tipo) {
+    case Problema::Tipo::FilasHuerfanas:
+      return QStringLiteral("orphan_rows");
+    case Problema::Tipo::UltimoAtrasado:
+      return QStringLiteral("ultimo_behind");
+    case Problema::Tipo::ActivoInexistente:
+      return QStringLiteral("active_missing");
+    case Problema::Tipo::FilasDeControl:
+      return QStringLiteral("control_rows");
+    case Problema::Tipo::NumeroRepetido:
+      return QStringLiteral("duplicate_number");
+    case Problema::Tipo::ZelandraIncompleto:
+      return QStringLiteral("zelandra_incomplete");
+    case Problema::Tipo::ZelandraRepetido:
+      return QStringLiteral("zelandra_duplicate");
+    case Problema::Tipo::DisenoAntiguo:
+      return QStringLiteral("layout_outdated");
+    case Problema::Tipo::BaseDanada:
+      return QStringLiteral("not_sound");
+  }
+  return {};
+}
+
+QString describe(const Problema& p) {
+  using database::legible;
+  switch (p.tipo) {
+    case Problema::Tipo::FilasHuerfanas:
+      return QStringLiteral(
+                 "La tabla %1 tiene %2 filas del concurso %3, que no existe. Reparar: "
+                 "se borran.")
+          .arg(p.tabla)
+          .arg(p.filas)
+          .arg(legible(numeroComoTexto(p.numero)));
+    case Problema::Tipo::UltimoAtrasado:
+      return QStringLiteral(
+                 "UltimoConcurso vale %1 y ya hay un concurso con el número %2. "
+                 "Reparar: UltimoConcurso pasa a %2.")
+          .arg(p.ultimo)
+          .arg(p.mayor);
+    case Problema::Tipo::ActivoInexistente:
+      return QStringLiteral(
+                 "El concurso activo, el %1, no existe. No se repara: elija el "
+                 "concurso activo en Tesmora.")
+          .arg(legible(numeroComoTexto(p.activo)));
+    case Problema::Tipo::FilasDeControl:
+      return QStringLiteral(
+                 "La tabla ControlConcursos tiene %1 filas y debe tener una. No se "
+                 "repara: revísela en Tesmora.")
+          .arg(p.filas);
+    case Problema::Tipo::NumeroRepetido:
+      return QStringLiteral(
+                 "%1 concursos tienen el número %2. No se repara: no se sabe a cuál "
+                 "son sus listas.")
+          .arg(p.filas)
+          .arg(legible(numeroComoTexto(p.numero)));
+    case Problema::Tipo::ZelandraIncompleto:
+      return QStringLiteral(
+                 "El concurso ZELANDRA %1 (número %2) está incompleto: le falta %3. "
+                 "No se repara: «zelandra-cli configure --replace» lo vuelve a "
+                 "instalar.")
+          .arg(legible(p.edicion), legible(numeroComoTexto(p.numero)),
+               p.faltan.join(QStringLiteral(", ")));
+    case Problema::Tipo::ZelandraRepetido: {
+      QStringList numeros;
+      for (const Value& n : p.numeros) numeros.append(legible(numeroComoTexto(n)));
+      return QStringLiteral(
+                 "Hay %1 concursos ZELANDRA %2 (números %3). No se repara: borre "
+                 "los que sobran en Tesmora.")
+          .arg(p.numeros.size())
+          .arg(legible(p.edicion), numeros.join(QStringLiteral(", ")));
+    }
+    case Problema::Tipo::DisenoAntiguo: {
+      QString texto = QStringLiteral("La tabla %1 tiene el diseño antiguo").arg(p.tabla);
+      if (!p.faltan.isEmpty()) {
+        texto += QStringLiteral(": le faltan %1").arg(p.faltan.join(QStringLiteral(", ")));
+      }
+      if (!p.sobran.isEmpty()) {
+        texto += QStringLiteral("; le sobran %1").arg(p.sobran.join(QStringLiteral(", ")));
+      }
+      return texto + QStringLiteral(". Reparar: se actualiza como al arrancar.");
+    }
+    case Problema::Tipo::BaseDanada:
+      return QStringLiteral(
+                 "El archivo está dañado: %1. No se repara: restaure una copia de "
+                 "seguridad («zelandra-cli backups»).")
+          .arg(legible(p.detalle));
+  }
+  return {};
+}
+
+QString describeReparado(const Problema& p) {
+  switch (p.tipo) {
+    case Problema::Tipo::FilasHuerfanas:
+      return QStringLiteral("Borradas de la tabla %1 sus %2 filas del concurso %3, que no existe.")
+          .arg(p.tabla)
+          .arg(p.filas)
+          .arg(database::legible(numeroComoTexto(p.numero)));
+    case Problema::Tipo::UltimoAtrasado:
+      return QStringLiteral("UltimoConcurso pasa de %1 a %2, el mayor número en uso.")
+          .arg(p.ultimo)
+          .arg(p.mayor);
+    case Problema::Tipo::DisenoAntiguo:
+      return QStringLiteral("Actualizado el diseño de la tabla %1.").arg(p.tabla);
+    case Problema::Tipo::ActivoInexistente:
+    case Problema::Tipo::FilasDeControl:
+    case Problema::Tipo::NumeroRepetido:
+    case Problema::Tipo::ZelandraIncompleto:
+    case Problema::Tipo::ZelandraRepetido:
+    case Problema::Tipo::BaseDanada:
+      break;
+  }
+  return describe(p);
+}
+
+std::vector<Problema> Comprueba(database::Engine& motor, const database::Ficheros& ficheros) {
+  const bool modosNuevos = database::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
+  const std::unique_ptr<Database> base = motor.OpenDatabase(ficheros.FicheroConcursos);
+  std::vector<Problema> problemas;
+  if (const QString detalle = base->QuickCheck(); !detalle.isEmpty()) {
+    Problema p(Problema::Tipo::BaseDanada);
+    p.detalle = detalle;
+    problemas.push_back(p);
+    // A damaged file answers nothing else reliably.
+    return problemas;
+  }
+  problemas = disenoAntiguo(*base, modosNuevos);
+  for (Problema& p : problemasDeFilas(*base)) problemas.push_back(std::move(p));
+  return problemas;
+}
+
+std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& ficheros,
+                             database::CopiasDeSeguridad* copias) {
+  std::vector<Problema> hechos;
+  for (const Problema& p : Comprueba(motor, ficheros)) {
+    if (p.reparable()) hechos.push_back(p);
+  }
+  if (hechos.empty()) return hechos;
+
+  const bool modosNuevos = database::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
+  database::ActualizacionConcursos concursos(motor, ficheros.FicheroConcursos, copias);
+  Database& base = concursos.base();
+  // The copy first, and the transaction with it where layouts change inside one.
+  concursos.antesDeCambiar();
+  database::ActualizaEspecialesBanda(concursos);
+  database::ActualizaEspecialesPuntosRef(concursos);
+  database::ActualizaConcursosLiterales(concursos);
+  if (modosNuevos) database::ActualizaConcursosModos(concursos);
+
+  // On an engine whose layout changes stood on their own, the rows still go in one
+  // transaction.
+  std::optional<database::Transaction> filas;
+  if (!base.InTransaction()) filas.emplace(base);
+  std::set<QString> huerfanas;  // tables with orphan rows
+  for (const Problema& p : hechos) {
+    switch (p.tipo) {
+      case Problema::Tipo::FilasHuerfanas:
+        huerfanas.insert(p.tabla);
+        break;
+      case Problema::Tipo::UltimoAtrasado: {
+        const std::unique_ptr<database::Recordset> control = base.OpenRecordset(ControlConcursos);
+        control->Edit();
+        control->SetValue(QStringLiteral("UltimoConcurso"),
+                          Value(static_cast<std::int32_t>(p.mayor)));
+        control->Update();
+        break;
+      }
+      case Problema::Tipo::DisenoAntiguo:
+        break;  // the upgrades above
+      case Problema::Tipo::ActivoInexistente:
+      case Problema::Tipo::FilasDeControl:
+      case Problema::Tipo::NumeroRepetido:
+      case Problema::Tipo::ZelandraIncompleto:
+      case Problema::Tipo::ZelandraRepetido:
+      case Problema::Tipo::BaseDanada:
+        break;
+    }
+  }
+  // Every orphan of a table in one statement: one per number would scan the table
+  // once for each.
+  for (const QString& tabla : huerfanas) {
+    base.DeleteUnmatched(tabla, NumeroOrden, Concursos, NumeroOrden);
+  }
+  if (filas) filas->commit();
+  concursos.termina();
+  return hechos;
+}
+
+}  // namespace zelandra::configuration

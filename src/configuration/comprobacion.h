@@ -1,0 +1,78 @@
+#pragma once
+
+#include "database/copias_seguridad.h"
+#include "database/engine.h"
+#include "database/localiza_ficheros.h"
+#include "database/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+// What an interrupted installer of contest definitions (one that writes row by row
+// without a transaction) can leave in a contest database, found and, where the way
+// to mend it is certain, mended.
+
+namespace zelandra::configuration {
+
+// The per-contest tables: their rows are filed under a contest's NumeroOrden.
+QStringList tablasPorConcurso();
+
+struct Problema {
+  enum class Tipo {
+    FilasHuerfanas,      // rows of a per-contest table under a number no contest has
+    UltimoAtrasado,      // UltimoConcurso behind the highest NumeroOrden in use
+    ActivoInexistente,   // ConcursoActivo names no contest
+    FilasDeControl,      // ControlConcursos has no row, or more than one
+    NumeroRepetido,      // several Concursos rows share a NumeroOrden
+    ZelandraIncompleto,  // a ZELANDRA contest without the rows a configuration writes
+    ZelandraRepetido,    // several ZELANDRA contests of one edition
+    DisenoAntiguo,       // a table lacks fields the start-up's upgrades add
+    BaseDanada,          // the engine's own check finds the file damaged
+  };
+  explicit Problema(Tipo t) : tipo(t) {}
+
+  Tipo tipo;
+  QString tabla;                         // FilasHuerfanas, DisenoAntiguo
+  database::Value numero;                // FilasHuerfanas, NumeroRepetido, ZelandraIncompleto
+  long filas = 0;                        // FilasHuerfanas, FilasDeControl, NumeroRepetido
+  std::int64_t ultimo = 0;               // UltimoAtrasado
+  std::int64_t mayor = 0;                // UltimoAtrasado
+  database::Value activo;                // ActivoInexistente
+  QString edicion;                       // ZelandraIncompleto, ZelandraRepetido
+  QStringList faltan;                    // ZelandraIncompleto (rows), DisenoAntiguo (fields)
+  QStringList sobran;                    // DisenoAntiguo: older fields the upgrade removes
+  std::vector<database::Value> numeros;  // ZelandraRepetido
+  QString detalle;                       // BaseDanada
+
+  // Whether repair mends it: the rows and the number are certain, the layout is
+  // the start-up's own upgrade; the rest asks for the user (Tesmora, a backup).
+  bool reparable() const;
+};
+
+// The JSON name of a kind ("orphan_rows" ...).
+QString nombreDelTipo(Problema::Tipo tipo);
+
+// One line in Spanish: the problem, and what repair would do about it.
+QString describe(const Problema& problema);
+
+// One line in Spanish: what repair did about a problem it mended.
+QString describeReparado(const Problema& problema);
+
+// Looks for every problem above in the contest database of `ficheros`, reading
+// only; the log book is read to know whether the user-mode upgrade applies. Cost:
+// one statement per per-contest table for the orphans, no table read whole.
+std::vector<Problema> Comprueba(database::Engine& motor, const database::Ficheros& ficheros);
+
+// Mends the problems that can be mended (orphan rows deleted, UltimoConcurso set
+// to the highest number in use, the start-up's layout upgrades), after `copias`
+// (when given) kept a copy: all in one transaction where the engine allows layout
+// changes in one; on Access the layout changes go first, each on its own, then the
+// rows in one transaction. Returns what it mended. A failure changes nothing (on
+// Access: nothing of the rows).
+std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& ficheros,
+                             database::CopiasDeSeguridad* copias);
+
+}  // namespace zelandra::configuration

@@ -1,0 +1,204 @@
+// check and repair run through the real zelandra-cli on sample databases damaged by
+// hand: each kind of problem planted alone, then all together.
+#include "e2e/programas.h"
+#include "support/carpeta_temporal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zelandra {
+namespace {
+
+using namespace e2e;
+using testing::CarpetaTemporal;
+
+// A configured sample (contest 62, UltimoConcurso 62) with `averia` planted.
+struct CasoAveria {
+  const char* nombre;
+  QString averia;                   // SQL run on the contest database
+  std::vector<const char*> kinds;   // what check reports, in its order
+  std::vector<const char*> quedan;  // what remains after repair
+};
+
+void PrintTo(const CasoAveria& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+const QString kHuerfanas = QStringLiteral(
+    "INSERT INTO ListaProv (NumeroOrden, CodigoProv) VALUES (500, 'BU'), (500, 'VA');"
+    "INSERT INTO ListaCq (NumeroOrden, CqExcluido) VALUES (501, 14);");
+const QString kUltimo = QStringLiteral("UPDATE ControlConcursos SET UltimoConcurso = 10;");
+const QString kActivo = QStringLiteral("UPDATE ControlConcursos SET ConcursoActivo = 999;");
+const QString kControl = QStringLiteral(
+    "INSERT INTO ControlConcursos (UltimoConcurso, ConcursoActivo) VALUES (62, 62);");
+const QString kRepetido = QStringLiteral(
+    "INSERT INTO Concursos (NumeroOrden, Concurso, Edicion) VALUES (62, 'OTRO', '2020');");
+const QString kIncompleto = QStringLiteral("DELETE FROM ResumenCabrillo WHERE NumeroOrden = 62;");
+// A second ZELANDRA of the edition, complete with its lists.
+const QString kZelandraRepetido = QStringLiteral(
+    "INSERT INTO Concursos (NumeroOrden, Concurso, Edicion) VALUES (70, 'ZELANDRA', '2025');"
+    "INSERT INTO ListaEspeciales (NumeroOrden, Estacion, Prefijo, Distrito, Provincia, Puntos, "
+    "Banda, PuntosRef) SELECT 70, Estacion, Prefijo, Distrito, Provincia, Puntos, Banda, "
+    "PuntosRef FROM ListaEspeciales WHERE NumeroOrden = 62;"
+    "INSERT INTO ResumenCabrillo (NumeroOrden, Concurso, Categoria) VALUES (70, 'OTRO', 'X');"
+    "UPDATE ControlConcursos SET UltimoConcurso = 70;");
+const QString kDiseno = QStringLiteral("ALTER TABLE ListaEspeciales DROP COLUMN PuntosRef;");
+
+const CasoAveria kCasos[] = {
+    {"ninguna", {}, {}, {}},
+    {"filas_huerfanas", kHuerfanas, {"orphan_rows", "orphan_rows"}, {}},
+    {"ultimo_atrasado", kUltimo, {"ultimo_behind"}, {}},
+    {"activo_inexistente", kActivo, {"active_missing"}, {"active_missing"}},
+    {"dos_filas_de_control", kControl, {"control_rows"}, {"control_rows"}},
+    {"numero_repetido", kRepetido, {"duplicate_number"}, {"duplicate_number"}},
+    {"zelandra_incompleto", kIncompleto, {"zelandra_incomplete"}, {"zelandra_incomplete"}},
+    {"zelandra_repetido", kZelandraRepetido, {"zelandra_duplicate"}, {"zelandra_duplicate"}},
+    {"diseno_antiguo", kDiseno, {"layout_outdated"}, {}},
+    {"todas",
+     kDiseno + kHuerfanas + kUltimo + kActivo + kRepetido + kIncompleto,
+     {"layout_outdated", "orphan_rows", "orphan_rows", "ultimo_behind", "active_missing",
+      "duplicate_number", "zelandra_incomplete"},
+     {"active_missing", "duplicate_number", "zelandra_incomplete"}},
+};
+
+QStringList kinds(const QJsonObject& informe) {
+  QStringList lista;
+  for (const QJsonValue& p : informe[QStringLiteral("problems")].toArray()) {
+    lista.append(p[QStringLiteral("kind")].toString());
+  }
+  return lista;
+}
+
+QStringList esperados(const std::vector<const char*>& nombres) {
+  QStringList lista;
+  for (const char* n : nombres) lista.append(QString::fromLatin1(n));
+  return lista;
+}
+
+class CompruebaYRepara : public ::testing::TestWithParam<CasoAveria> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(zelandraCli({QStringLiteral("create-sample"), QStringLiteral("demo"),
+                           QStringLiteral("--layout"), QStringLiteral("current")},
+                          carpeta_.ruta())
+                  .salida,
+              0);
+    ASSERT_EQ(cli(QStringLiteral("configure"), {QStringLiteral("--no-backup")}).salida, 0);
+  }
+
+  Ejecucion cli(const QString& orden, const QStringList& opciones = {}) {
+    return zelandraCli(
+        QStringList{orden, QStringLiteral("--folder"), QStringLiteral("demo")} + opciones,
+        carpeta_.ruta());
+  }
+
+  QJsonObject json(const Ejecucion& e) {
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(e.estandar.toUtf8(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << e;
+    return o;
+  }
+
+  QString concursos() const { return carpeta_.fichero(QStringLiteral("demo/Concurso.Mdb")); }
+
+  CarpetaTemporal carpeta_;
+};
+
+TEST_P(CompruebaYRepara, EncuentraLoPlantadoYReparaLoQuePuede) {
+  const CasoAveria& caso = GetParam();
+  if (!caso.averia.isEmpty()) sql(concursos(), caso.averia);
+  const QMap<QString, QByteArray> antes = huellas(carpeta_.fichero(QStringLiteral("demo")));
+
+  const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
+  EXPECT_EQ(check.salida, caso.kinds.empty() ? 0 : 1) << check;
+  const QJsonObject informe = json(check);
+  EXPECT_EQ(kinds(informe), esperados(caso.kinds)) << check;
+  EXPECT_EQ(informe[QStringLiteral("unrepairable")].toInt(), static_cast<int>(caso.quedan.size()));
+  EXPECT_EQ(informe[QStringLiteral("repairable")].toInt(),
+            static_cast<int>(caso.kinds.size() - caso.quedan.size()));
+  EXPECT_EQ(huellas(carpeta_.fichero(QStringLiteral("demo"))), antes) << "check cambió algo";
+
+  const Ejecucion repara = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
+  EXPECT_EQ(repara.salida, caso.quedan.empty() ? 0 : 1) << repara;
+  EXPECT_EQ(kinds(json(repara)), esperados(caso.quedan)) << repara;
+  const QString reparada = volcado(concursos());
+
+  // A second repair has nothing to change: not the database, not a copy of it.
+  const QStringList copias =
+      QDir(carpeta_.fichero(QStringLiteral("demo/Copias de seguridad"))).entryList(QDir::Files);
+  const Ejecucion otra = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
+  EXPECT_EQ(otra.salida, repara.salida) << otra;
+  EXPECT_TRUE(json(otra)[QStringLiteral("repaired")].toArray().isEmpty()) << otra;
+  EXPECT_EQ(volcado(concursos()), reparada);
+  EXPECT_EQ(
+      QDir(carpeta_.fichero(QStringLiteral("demo/Copias de seguridad"))).entryList(QDir::Files),
+      copias);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CompruebaYRepara, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<CasoAveria>& caso) {
+                           return std::string(caso.param.nombre);
+                         });
+
+TEST_F(CompruebaYRepara, LasHuerfanasSeDicenEnCastellanoYRepararLasBorra) {
+  sql(concursos(), kHuerfanas);
+
+  const Ejecucion check = cli(QStringLiteral("check"));
+  EXPECT_EQ(check.salida, 1) << check;
+  EXPECT_TRUE(check.estandar.contains(QStringLiteral(
+      "La tabla ListaProv tiene 2 filas del concurso 500, que no existe. Reparar: se borran.")))
+      << check;
+  const QJsonObject informe = json(cli(QStringLiteral("check"), {QStringLiteral("--json")}));
+  const QJsonObject primera = informe[QStringLiteral("problems")].toArray()[0].toObject();
+  EXPECT_EQ(primera[QStringLiteral("table")].toString(), QStringLiteral("ListaProv"));
+  EXPECT_EQ(primera[QStringLiteral("number")].toInt(), 500);
+  EXPECT_EQ(primera[QStringLiteral("rows")].toInt(), 2);
+
+  const Ejecucion repara = cli(QStringLiteral("repair"));
+  EXPECT_EQ(repara.salida, 0) << repara;
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaProv")),
+            QStringLiteral("0"));
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaCq")), QStringLiteral("0"));
+  // Before changing anything, repair kept a copy of the database as it was.
+  EXPECT_EQ(QDir(carpeta_.fichero(QStringLiteral("demo/Copias de seguridad")))
+                .entryList(QDir::Files)
+                .size(),
+            1);
+}
+
+// A file SQLite's own check finds damaged is reported, and nothing is done to it.
+TEST_F(CompruebaYRepara, UnArchivoDanadoSeDiceYNoSeToca) {
+  const QString base = concursos();
+  QFile fichero(base);
+  ASSERT_TRUE(fichero.open(QIODevice::ReadWrite));
+  const qint64 pagina = 4096;
+  ASSERT_GT(fichero.size(), 6 * pagina);
+  // A b-tree page of a table, not the first: the file still opens.
+  ASSERT_TRUE(fichero.seek(4 * pagina + 8));
+  fichero.write(QByteArray(200, '\xff'));
+  fichero.close();
+  const QMap<QString, QByteArray> antes = huellas(carpeta_.fichero(QStringLiteral("demo")));
+
+  const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
+  EXPECT_EQ(check.salida, 1) << check;
+  const QJsonArray problemas = json(check)[QStringLiteral("problems")].toArray();
+  ASSERT_EQ(problemas.size(), 1) << check;
+  EXPECT_EQ(problemas[0][QStringLiteral("kind")].toString(), QStringLiteral("not_sound"));
+  EXPECT_FALSE(problemas[0][QStringLiteral("detail")].toString().isEmpty());
+
+  const Ejecucion repara = cli(QStringLiteral("repair"));
+  EXPECT_EQ(repara.salida, 1) << repara;
+  EXPECT_TRUE(repara.estandar.contains(QStringLiteral("restaure una copia"))) << repara;
+  EXPECT_EQ(huellas(carpeta_.fichero(QStringLiteral("demo"))), antes);
+}
+
+}  // namespace
+}  // namespace zelandra
