@@ -2,6 +2,7 @@
 
 #include "database/conversion.h"
 #include "database/engine_error.h"
+#include "sql/sql_file_copy.h"
 
 #include <QLocale>
 #include <QSqlDriver>
@@ -134,7 +135,9 @@ class AccessDialect final : public SqlDialect {
   // that a later statement of the same transaction that needs it can fail.
   bool layoutInTransaction() const override { return false; }
 
-  FileCopy fileCopy() const override { return FileCopy::Bytes; }
+  void copyFile(const ResolvedFile& source, const QString& destination) const override {
+    copyFileBytes(source, destination);
+  }
 
   bool transactionsThroughDriver() const override { return true; }
 

@@ -162,7 +162,7 @@ class SqlDatabase final : public Database {
     source.status = ResolvedFile::Status::Found;
     source.name = connection_->file();
     source.path = connection_->path();
-    copyDatabaseFile(dialect().fileCopy(), source, path);
+    copyDatabaseFile(dialect(), source, path);
   }
 
   void CreateTable(const QString& table, const std::vector<FieldDef>& fields) override {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine.h"
+#include "database/file_names.h"
 #include "sql/sql_runner.h"
 
 #include <QString>
@@ -102,14 +103,14 @@ class SqlDialect {
   // A complete SELECT (ORDER BY included) cut to its first row.
   virtual QString firstRowOnly(const QString& select) const = 0;
 
-  // How a consistent copy of the database file is made while a connection holds
-  // it (Database::CopyTo): by SQLite's VACUUM INTO through a second connection,
-  // which reads the last committed state; or, where the engine offers no such
-  // means (Access), by copying the file's bytes. Never the bytes of an SQLite
-  // file: opening and closing it in this process would release the locks SQLite
-  // holds on it, and another program could write while nobody is looking.
-  enum class FileCopy { VacuumInto, Bytes };
-  virtual FileCopy fileCopy() const { return FileCopy::VacuumInto; }
+  // Writes a consistent copy of the database file `source`, which a connection
+  // holds, into the new file `destination` (Database::CopyTo, through
+  // copyDatabaseFile): SQLite by VACUUM INTO through a second connection, which
+  // reads the last committed state; Access, whose engine offers no such means
+  // through ODBC, by copying the file's bytes. Never the bytes of an SQLite file:
+  // opening and closing it in this process would release the locks SQLite holds
+  // on it, and another program could write while nobody is looking.
+  virtual void copyFile(const ResolvedFile& source, const QString& destination) const = 0;
 
   // What the engine's own check finds damaged in the file (Database::QuickCheck);
   // empty when nothing, or when the engine has no such check.

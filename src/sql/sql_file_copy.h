@@ -8,12 +8,14 @@
 namespace zelandra::database {
 
 // Writes a consistent copy of the database file `source` into the new file
-// `destination` (a full path that must not exist), as `how` says
-// (SqlDialect::FileCopy). VACUUM INTO goes through a connection of its own,
-// opened read-only: it reads the last committed state, and a connection that holds
-// the write lock on `source` keeps every other writer out meanwhile. Throws
-// diskFull or engineFailure naming the copy; a copy half written is removed.
-void copyDatabaseFile(SqlDialect::FileCopy how, const ResolvedFile& source,
+// `destination` (a full path that must not exist) as `dialect` makes it
+// (SqlDialect::copyFile). Throws diskFull or engineFailure naming the copy; a copy
+// half written is removed.
+void copyDatabaseFile(const SqlDialect& dialect, const ResolvedFile& source,
                       const QString& destination);
+
+// Copies the bytes of `source` into `destination`; engineFailure naming the copy
+// when it cannot.
+void copyFileBytes(const ResolvedFile& source, const QString& destination);
 
 }  // namespace zelandra::database

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QUrl>
 #include <QVersionNumber>
 
 #include <cstdint>
@@ -134,6 +135,34 @@ Value storedDefault(const FieldDef& field, const QVariant& stored) {
   return {};
 }
 
+// A consistent copy through a connection of its own, opened read-only: it reads
+// the last committed state, and a connection that holds the write lock on the
+// file keeps every other writer out meanwhile.
+void vacuumInto(const ResolvedFile& source, const QString& destination) {
+  const std::shared_ptr<const SqlDialect> dialect = makeSqliteDialect();
+  QSqlError failed;
+  std::shared_ptr<SqlConnection> connection = openConnection(
+      dialect, QStringLiteral("QSQLITE"), QStringLiteral("libqt6sql6-sqlite"), source,
+      [&source](QSqlDatabase& database) {
+        QUrl uri = QUrl::fromLocalFile(source.path);
+        uri.setQuery(QStringLiteral("mode=ro"));
+        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2500"));
+      },
+      failed);
+  if (!connection) {
+    throw sqlFailure(*dialect, failed, source.name,
+                     QStringLiteral("no se pudo abrir el archivo para copiarlo"));
+  }
+  QString target = destination;
+  target.replace(QLatin1Char('\''), QLatin1String("''"));
+  connection->run(QStringLiteral("VACUUM INTO '%1'").arg(target), {},
+                  QStringLiteral("no se pudo hacer la copia de seguridad en '%1'")
+                      .arg(QFileInfo(destination).fileName()));
+  connection->close();
+}
+
+
 class SqliteDialect final : public SqlDialect {
  public:
   QString quote(const QString& identifier) const override {
@@ -222,6 +251,10 @@ class SqliteDialect final : public SqlDialect {
     }
     if (columns.lastError().isValid()) throw runner.failure(columns.lastError(), doing);
     return layout;
+  }
+
+  void copyFile(const ResolvedFile& source, const QString& destination) const override {
+    vacuumInto(source, destination);
   }
 
   QString quickCheck(SqlRunner& runner) const override {

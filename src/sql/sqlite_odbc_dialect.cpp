@@ -41,6 +41,9 @@ class SqliteOdbcDialect final : public SqlDialect {
     return sqlite_->readLayout(runner, table);
   }
   QString quickCheck(SqlRunner& runner) const override { return sqlite_->quickCheck(runner); }
+  void copyFile(const ResolvedFile& source, const QString& destination) const override {
+    sqlite_->copyFile(source, destination);
+  }
   void checkCanDropColumn(SqlRunner& runner) const override { sqlite_->checkCanDropColumn(runner); }
 
   SqlFailure classify(const QSqlError& error) const override {
