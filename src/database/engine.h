@@ -181,8 +181,7 @@ class Database {
   // (Null among them), each with how many rows of `table` hold it, in ascending
   // order of value, Null first. One statement; no table is read into memory.
   virtual std::vector<ValueCount> Unmatched(const QString& table, const QString& field,
-                                            const QString& other,
-                                            const QString& otherField) = 0;
+                                            const QString& other, const QString& otherField) = 0;
 
   // Deletes the rows that Unmatched counts; returns how many. One statement.
   virtual long DeleteUnmatched(const QString& table, const QString& field, const QString& other,

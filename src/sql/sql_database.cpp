@@ -77,11 +77,11 @@ class SqlDatabase final : public Database {
     const StoredLayout rows = layout(table);
     const FieldDef& column = requireField(rows, field);
     const QString c = dialect().quote(column.Name);
-    return valueCounts(column,
-                       QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 ORDER BY %1")
-                           .arg(c, dialect().quote(rows.table),
-                                unmatchedWhere(column, other, otherField)),
-                       rows.table);
+    return valueCounts(
+        column,
+        QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 ORDER BY %1")
+            .arg(c, dialect().quote(rows.table), unmatchedWhere(column, other, otherField)),
+        rows.table);
   }
 
   long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
@@ -311,8 +311,8 @@ class SqlDatabase final : public Database {
     QSqlQuery query = connection_->run(sql, {}, doing);
     std::vector<ValueCount> counts;
     while (query.next()) {
-      counts.push_back({fromSqlValue(field, query.value(0)),
-                        static_cast<long>(query.value(1).toLongLong())});
+      counts.push_back(
+          {fromSqlValue(field, query.value(0)), static_cast<long>(query.value(1).toLongLong())});
     }
     if (query.lastError().isValid()) throw connection_->failure(query.lastError(), doing);
     return counts;

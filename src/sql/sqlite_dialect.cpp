@@ -162,7 +162,6 @@ void vacuumInto(const ResolvedFile& source, const QString& destination) {
   connection->close();
 }
 
-
 class SqliteDialect final : public SqlDialect {
  public:
   QString quote(const QString& identifier) const override {

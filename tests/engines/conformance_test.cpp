@@ -526,9 +526,10 @@ TEST_P(EngineConformance, LasFilasSinParSeCuentanYSeBorranEnUnaSentencia) {
     return vistas;
   };
   using Cuentas = std::vector<std::pair<std::string, long>>;
-  EXPECT_EQ(cuentas(base->Unmatched(Estaciones, "Puntos", Numeros, "Numero")),
-            (Cuentas{{str(Value()), 1}, {str(Value(std::int16_t{3})), 2},
-                     {str(Value(std::int16_t{5})), 1}}));
+  EXPECT_EQ(
+      cuentas(base->Unmatched(Estaciones, "Puntos", Numeros, "Numero")),
+      (Cuentas{
+          {str(Value()), 1}, {str(Value(std::int16_t{3})), 2}, {str(Value(std::int16_t{5})), 1}}));
   EXPECT_EQ(cuentas(base->Repeated(Numeros, "Numero")),
             (Cuentas{{str(Value(std::int32_t{2})), 2}}));
   EXPECT_TRUE(lanza([&] { base->Unmatched(Estaciones, "Falta", Numeros, "Numero"); },
