@@ -3,12 +3,14 @@
 #include "app/elige_motor.h"
 #include "cli/linea_de_ordenes.h"
 #include "cli/linea_ventana.h"
+#include "database/localiza_ficheros.h"
 #include "window/aplicacion.h"
 #include "window/ejecuta_ventana.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -32,7 +34,8 @@ int main(int argc, char** argv) {
     QTextStream(stdout) << "zelandra " << ZELANDRA_VERSION << "\n";
     return EXIT_SUCCESS;
   }
-  const cli::OpcionesCarpeta opciones = std::get<cli::OpcionesCarpeta>(leido);
+  const cli::OpcionesVentana ventana = std::get<cli::OpcionesVentana>(leido);
+  const cli::OpcionesCarpeta& opciones = ventana.carpeta;
 
   // From here on the user may have started the program from the desktop, where
   // nobody reads standard error: every error is a message box (ejecutaVentana).
@@ -41,11 +44,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(ZELANDRA_VERSION));
   zelandra::presentaAplicacion();
   const auto traducciones = zelandra::instalaTraduccionesDeQt();
+  QString carpeta =
+      opciones.carpeta.isEmpty() ? QDir::currentPath() : QDir(opciones.carpeta).absolutePath();
+  if (ventana.preguntaCarpeta && !zelandra::database::tieneBasesDeTesmora(carpeta)) {
+    carpeta = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("ZELANDRA: elija la carpeta de trabajo de Tesmora"), carpeta);
+    if (carpeta.isEmpty()) return EXIT_SUCCESS;  // the user changed their mind
+  }
   return zelandra::ejecutaVentana(
       aplicacion,
-      [&opciones] {
-        const QString carpeta = opciones.carpeta.isEmpty() ? QDir::currentPath()
-                                                           : QDir(opciones.carpeta).absolutePath();
+      [&carpeta, &opciones] {
         return zelandra::app::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);
       },
       QDate::currentDate());

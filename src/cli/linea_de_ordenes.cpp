@@ -462,13 +462,8 @@ QString textoAyuda(const QString& nombre) {
              orden->notas);
   }
   constexpr int anchoNombre = 32;
-  QString texto = QStringLiteral(
-      "Uso: zelandra-cli ORDEN [opciones]\n"
-      "\n"
-      "Instala el concurso ZELANDRA de la ORVALIS en las bases de datos de Tesmora,\n"
-      "sin ventana (la ventana es el programa zelandra).\n"
-      "\n"
-      "Órdenes:\n");
+  QString texto = QStringLiteral("Uso: zelandra-cli ORDEN [opciones]\n\n") +
+                  descripcionDelPrograma() + QStringLiteral("\n\nÓrdenes:\n");
   for (const DefinicionOrden& orden : ordenes()) {
     QString cabeza = QStringLiteral("  ") + orden.nombre;
     if (!orden.argumentos.isEmpty()) cabeza += QLatin1Char(' ') + orden.argumentos;
@@ -480,6 +475,21 @@ QString textoAyuda(const QString& nombre) {
   texto +=
       QStringLiteral("\nEscriba «zelandra-cli help ORDEN» para ver las opciones de una orden.\n");
   return texto;
+}
+
+QString descripcionDelPrograma() {
+  return QStringLiteral(
+      "Instala el concurso ZELANDRA de la ORVALIS en las bases de datos de Tesmora,\n"
+      "sin ventana (la ventana es el programa zelandra).");
+}
+
+std::vector<AyudaOrden> ayudaDeLasOrdenes() {
+  std::vector<AyudaOrden> ayuda;
+  for (const DefinicionOrden& orden : ordenes()) {
+    ayuda.push_back({orden.nombre, orden.argumentos, orden.resumen, orden.descripcion,
+                     orden.opciones() + QList<QCommandLineOption>{opcionAyuda()}, orden.notas});
+  }
+  return ayuda;
 }
 
 }  // namespace zelandra::cli

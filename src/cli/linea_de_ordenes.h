@@ -4,11 +4,14 @@
 #include "configuration/estado_ventana.h"
 #include "database/muestras.h"
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 // The command line of zelandra-cli: a command and its options, read with Qt's
 // QCommandLineParser, one parser per command, into plain values. Nothing here
@@ -110,5 +113,19 @@ std::variant<Orden, ErrorUso> analiza(const QStringList& argumentos);
 // short usage shown after an error.
 QString textoAyuda(const QString& orden);
 QString textoUso(const QString& orden);
+
+// What the help says, piece by piece, for the manual page.
+struct AyudaOrden {
+  QString nombre;
+  QString argumentos;                  // the positional ones ("COPIA"), empty if none
+  QString resumen;                     // one line
+  QString descripcion;                 // before the options
+  QList<QCommandLineOption> opciones;  // --help last
+  QString notas;                       // after the options, the exit status last
+};
+// The commands, in the order the program's help lists them.
+std::vector<AyudaOrden> ayudaDeLasOrdenes();
+// The paragraph that opens the program's help.
+QString descripcionDelPrograma();
 
 }  // namespace zelandra::cli

@@ -1,6 +1,7 @@
 #include "database/localiza_ficheros.h"
 
 #include "database/engine_error.h"
+#include "database/file_names.h"
 
 namespace zelandra::database {
 
@@ -46,6 +47,11 @@ Ficheros LocalizaFicheros(Engine& motor) {
   ficheros.FicheroConcursos = QStringLiteral("ConcursosDe") + libro + QStringLiteral(".Mdb");
   ficheros.FicheroLibro = QStringLiteral("LibroDe") + libro + QStringLiteral(".Mdb");
   return ficheros;
+}
+
+bool tieneBasesDeTesmora(const QString& carpeta) {
+  return resolveFile(carpeta, LibrosGuardia).status == ResolvedFile::Status::Found ||
+         resolveFile(carpeta, FicheroConcursosPorDefecto).status == ResolvedFile::Status::Found;
 }
 
 bool nombreLibroSeguro(const QString& libro) {

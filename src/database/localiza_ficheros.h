@@ -38,6 +38,10 @@ struct BasesDeTrabajo {
 // (see nombreLibroSeguro): such a name is never used as a path.
 Ficheros LocalizaFicheros(Engine& motor);
 
+// True when `carpeta` holds the registry or a contest database of the default
+// name (any case): a folder where Tesmora has worked.
+bool tieneBasesDeTesmora(const QString& carpeta);
+
 // False for a book name that contains '/', '\\' or ':', is "." or "..", or holds a
 // control character.
 bool nombreLibroSeguro(const QString& libro);

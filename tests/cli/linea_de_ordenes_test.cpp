@@ -212,9 +212,13 @@ TEST(LineaDeOrdenes, ElUsoDeUnaOrdenNombraTodasSusOpciones) {
 
 TEST(LineaVentana, LeeLaCarpetaYRechazaLoDemas) {
   const auto leido = analizaVentana(args({"--folder", "demo", "--engine", "sqlite"}));
-  ASSERT_TRUE(std::holds_alternative<OpcionesCarpeta>(leido));
-  EXPECT_EQ(std::get<OpcionesCarpeta>(leido).carpeta, QStringLiteral("demo"));
-  EXPECT_EQ(std::get<OpcionesCarpeta>(leido).motor, QStringLiteral("sqlite"));
+  ASSERT_TRUE(std::holds_alternative<OpcionesVentana>(leido));
+  EXPECT_EQ(std::get<OpcionesVentana>(leido).carpeta.carpeta, QStringLiteral("demo"));
+  EXPECT_EQ(std::get<OpcionesVentana>(leido).carpeta.motor, QStringLiteral("sqlite"));
+  EXPECT_FALSE(std::get<OpcionesVentana>(leido).preguntaCarpeta);
+  const auto pregunta = analizaVentana(args({"--ask-folder"}));
+  ASSERT_TRUE(std::holds_alternative<OpcionesVentana>(pregunta));
+  EXPECT_TRUE(std::get<OpcionesVentana>(pregunta).preguntaCarpeta);
 
   EXPECT_TRUE(std::holds_alternative<PideAyuda>(analizaVentana(args({"--help"}))));
   EXPECT_TRUE(std::holds_alternative<PideVersion>(analizaVentana(args({"--version"}))));

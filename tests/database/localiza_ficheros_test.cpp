@@ -3,6 +3,7 @@
 #include "database/catalogo_tablas.h"
 #include "database/engine_error.h"
 #include "support/bases_prueba.h"
+#include "support/carpeta_temporal.h"
 #include "support/lanza.h"
 
 #include <QFile>
@@ -164,6 +165,30 @@ TEST(RegistroIlegible, EnDiscoLoQueNoEsUnRegistroDetieneElArranque) {
     caso.pon(bases.ruta() + QStringLiteral("/LibrosGuardia.mdb"));
     EXPECT_TRUE(testing::lanza([&] { LocalizaFicheros(bases.motor()); }, ErrorCode::NotADatabase,
                                {"LibrosGuardia", QString::fromUtf8(caso.dice)}));
+  }
+}
+
+TEST(TieneBasesDeTesmora, ElRegistroOLaBaseDeConcursosEnCualquierCaja) {
+  const struct {
+    const char* fichero;  // what the folder holds; nullptr: nothing
+    bool tiene;
+  } carpetas[] = {
+      {nullptr, false},
+      {"RadioLog.Mdb", false},
+      {"Concurso.mdb.txt", false},
+      {"Concurso.Mdb", true},
+      {"CONCURSO.MDB", true},
+      {"LibrosGuardia.mdb", true},
+      {"librosguardia.MDB", true},
+  };
+  for (const auto& caso : carpetas) {
+    SCOPED_TRACE(caso.fichero ? caso.fichero : "(vacía)");
+    testing::CarpetaTemporal carpeta;
+    if (caso.fichero) {
+      QFile fichero(carpeta.fichero(QString::fromUtf8(caso.fichero)));
+      ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(tieneBasesDeTesmora(carpeta.ruta()), caso.tiene);
   }
 }
 

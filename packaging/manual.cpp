@@ -1,0 +1,115 @@
+#include "manual.h"
+
+#include "cli/linea_de_ordenes.h"
+#include "cli/linea_ventana.h"
+
+#include <QCommandLineOption>
+#include <QStringList>
+
+namespace zelandra::packaging {
+
+namespace {
+
+QString cabecera(const QString& programa, const QString& version, const QString& fecha,
+                 const QString& nombre) {
+  return QStringLiteral(
+             ".TH %1 1 \"%2\" \"zelandra %3\" \"Órdenes de usuario\"\n"
+             ".SH NOMBRE\n%4 \\- %5\n")
+      .arg(roff(programa.toUpper()), fecha, version, roff(programa), roff(nombre));
+}
+
+// Paragraphs of a help text, split at its blank lines; the lines of each are
+// filled again by the formatter.
+QString parrafos(const QString& texto) {
+  QString salida;
+  for (const QString& parrafo : texto.trimmed().split(QStringLiteral("\n\n"))) {
+    salida += QStringLiteral(".PP\n") + roff(parrafo.trimmed()) + QLatin1Char('\n');
+  }
+  return salida;
+}
+
+// "-h, --help" and "--folder CARPETA", as the help lists them.
+QString opciones(const QList<QCommandLineOption>& lista) {
+  QString salida;
+  for (const QCommandLineOption& opcion : lista) {
+    QStringList nombres;
+    for (const QString& nombre : opcion.names()) {
+      nombres.append(QStringLiteral("\\fB") +
+                     roff(nombre.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                     roff(nombre) + QStringLiteral("\\fR"));
+    }
+    QString cabeza = nombres.join(QStringLiteral(", "));
+    if (!opcion.valueName().isEmpty()) {
+      cabeza += QStringLiteral(" \\fI") + roff(opcion.valueName()) + QStringLiteral("\\fR");
+    }
+    salida += QStringLiteral(".TP\n") + cabeza + QLatin1Char('\n') + roff(opcion.description()) +
+              QLatin1Char('\n');
+  }
+  return salida;
+}
+
+}  // namespace
+
+QString roff(const QString& texto) {
+  QString salida = texto;
+  salida.replace(QLatin1Char('\\'), QStringLiteral("\\e"));
+  salida.replace(QLatin1Char('-'), QStringLiteral("\\-"));
+  QStringList lineas = salida.split(QLatin1Char('\n'));
+  for (QString& linea : lineas) {
+    if (linea.startsWith(QLatin1Char('.')) || linea.startsWith(QLatin1Char('\''))) {
+      linea.prepend(QStringLiteral("\\&"));
+    }
+  }
+  return lineas.join(QLatin1Char('\n'));
+}
+
+QString manualVentana(const QString& version, const QString& fecha) {
+  return cabecera(QStringLiteral("zelandra"), version, fecha,
+                  QStringLiteral("instala el concurso ZELANDRA en las bases de datos de "
+                                 "Tesmora")) +
+         QStringLiteral(".SH SINOPSIS\n.B zelandra\n[\\fIopciones\\fR]\n") +
+         QStringLiteral(".SH DESCRIPCIÓN\n") + parrafos(cli::descripcionVentana()) +
+         parrafos(QStringLiteral(
+             "Desde el menú del escritorio (Radioaficionados) se abre con --ask-folder: si\n"
+             "la carpeta en que arranca no tiene las bases de datos de Tesmora, pregunta\n"
+             "cuál es su carpeta de trabajo.")) +
+         QStringLiteral(".SH OPCIONES\n") + opciones(cli::opcionesVentana()) +
+         QStringLiteral(".SH ESTADO DE SALIDA\n") + parrafos(cli::notasVentana()) +
+         QStringLiteral(".SH VÉASE TAMBIÉN\n.BR zelandra\\-cli (1)\n");
+}
+
+QString manualCli(const QString& version, const QString& fecha) {
+  QString pagina =
+      cabecera(QStringLiteral("zelandra-cli"), version, fecha,
+               QStringLiteral("instala el concurso ZELANDRA en las bases de datos de Tesmora, "
+                              "sin ventana")) +
+      QStringLiteral(".SH SINOPSIS\n");
+  for (const cli::AyudaOrden& orden : cli::ayudaDeLasOrdenes()) {
+    pagina += QStringLiteral(".B zelandra\\-cli %1\n").arg(roff(orden.nombre));
+    if (!orden.argumentos.isEmpty()) {
+      pagina += QStringLiteral(".I %1\n").arg(roff(orden.argumentos));
+    }
+    pagina += QStringLiteral("[\\fIopciones\\fR]\n.br\n");
+  }
+  pagina += QStringLiteral(
+      ".B zelandra\\-cli help\n[\\fIORDEN\\fR]\n.br\n"
+      ".B zelandra\\-cli\n\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n");
+  pagina += QStringLiteral(".SH DESCRIPCIÓN\n") + parrafos(cli::descripcionDelPrograma());
+  pagina += QStringLiteral(".SH ÓRDENES\n");
+  for (const cli::AyudaOrden& orden : cli::ayudaDeLasOrdenes()) {
+    QString titulo = QStringLiteral("zelandra-cli ") + orden.nombre;
+    if (!orden.argumentos.isEmpty()) titulo += QLatin1Char(' ') + orden.argumentos;
+    pagina += QStringLiteral(".SS \"%1\"\n").arg(roff(titulo)) + parrafos(orden.descripcion) +
+              opciones(orden.opciones) + parrafos(orden.notas);
+  }
+  pagina += QStringLiteral(".SS \"zelandra-cli help [ORDEN]\"\n") +
+            parrafos(QStringLiteral("Muestra la ayuda de una orden, o la del programa."));
+  pagina += QStringLiteral(".SH OPCIONES\n") + opciones({cli::opcionAyuda(), cli::opcionVersion()});
+  pagina += QStringLiteral(".SH ESTADO DE SALIDA\n") +
+            parrafos(QStringLiteral(
+                "El de cada orden, al final de su apartado; 64 es siempre un uso incorrecto."));
+  pagina += QStringLiteral(".SH VÉASE TAMBIÉN\n.BR zelandra (1)\n");
+  return pagina;
+}
+
+}  // namespace zelandra::packaging

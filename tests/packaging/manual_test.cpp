@@ -1,0 +1,89 @@
+#include "manual.h"
+
+#include "cli/linea_de_ordenes.h"
+#include "cli/linea_ventana.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace zelandra::packaging {
+namespace {
+
+TEST(Roff, EscapaLoQueElFormateadorLeeriaComoOrden) {
+  const struct {
+    const char* texto;
+    const char* roff;
+  } casos[] = {
+      {"--replace", "\\-\\-replace"},
+      {"C:\\Tesmora", "C:\\eTesmora"},
+      {".mdb al principio", "\\&.mdb al principio"},
+      {"'comillas' al principio", "\\&'comillas' al principio"},
+      {"uno\n.dos", "uno\n\\&.dos"},
+      {"«Aceptar y CONFIGURAR»", "«Aceptar y CONFIGURAR»"},
+  };
+  for (const auto& caso : casos) {
+    EXPECT_EQ(roff(QString::fromUtf8(caso.texto)), QString::fromUtf8(caso.roff)) << caso.texto;
+  }
+}
+
+// Each option as the page names it: "\fB\-\-folder\fR".
+QString comoOpcion(const QString& nombre) {
+  return QStringLiteral("\\fB") + roff(QStringLiteral("--") + nombre) + QStringLiteral("\\fR");
+}
+
+TEST(Manual, LaPaginaDeZelandraCliTieneCadaOrdenConSusOpcionesYSuSalida) {
+  const QString pagina = manualCli(QStringLiteral("9.8.7"), QStringLiteral("2026-01-31"));
+  EXPECT_TRUE(
+      pagina.startsWith(QStringLiteral(".TH ZELANDRA\\-CLI 1 \"2026-01-31\" \"zelandra 9.8.7\"")))
+      << pagina.left(80).toStdString();
+  const std::vector<cli::AyudaOrden> ordenes = cli::ayudaDeLasOrdenes();
+  ASSERT_FALSE(ordenes.empty());
+  for (const cli::AyudaOrden& orden : ordenes) {
+    SCOPED_TRACE(orden.nombre.toStdString());
+    EXPECT_TRUE(pagina.contains(QStringLiteral(".SS \"zelandra\\-cli ") + roff(orden.nombre)));
+    for (const QCommandLineOption& opcion : orden.opciones) {
+      EXPECT_TRUE(pagina.contains(comoOpcion(opcion.names().constLast())))
+          << opcion.names().constLast().toStdString();
+      EXPECT_TRUE(pagina.contains(roff(opcion.description())));
+    }
+    const qsizetype salida = orden.notas.indexOf(QStringLiteral("Salida:"));
+    ASSERT_GE(salida, 0) << "la ayuda no dice su salida";
+    EXPECT_TRUE(pagina.contains(roff(orden.notas.mid(salida).trimmed())));
+  }
+  EXPECT_TRUE(pagina.contains(comoOpcion(QStringLiteral("version"))));
+}
+
+TEST(Manual, LaPaginaDeLaVentanaTieneSusOpcionesYSuSalida) {
+  const QString pagina = manualVentana(QStringLiteral("1.0.0"), QStringLiteral("2026-12-16"));
+  for (const QCommandLineOption& opcion : cli::opcionesVentana()) {
+    EXPECT_TRUE(pagina.contains(comoOpcion(opcion.names().constLast())))
+        << opcion.names().constLast().toStdString();
+  }
+  EXPECT_TRUE(pagina.contains(roff(cli::notasVentana().trimmed())));
+  EXPECT_TRUE(pagina.contains(QStringLiteral("\\-\\-ask\\-folder")));
+}
+
+// groff reads both pages without a warning, and what it prints says what the
+// help says.
+TEST(Manual, GroffLasFormateaSinAvisos) {
+  const QString paginas[] = {manualVentana(QStringLiteral("1.0.0"), QStringLiteral("2026-12-16")),
+                             manualCli(QStringLiteral("1.0.0"), QStringLiteral("2026-12-16"))};
+  for (const QString& pagina : paginas) {
+    QProcess groff;
+    groff.start(QStringLiteral("groff"),
+                {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-K"),
+                 QStringLiteral("utf8"), QStringLiteral("-ww")});
+    ASSERT_TRUE(groff.waitForStarted()) << "falta groff (paquete groff-base)";
+    groff.write(pagina.toUtf8());
+    groff.closeWriteChannel();
+    ASSERT_TRUE(groff.waitForFinished(30000));
+    EXPECT_EQ(groff.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(groff.readAllStandardError()), QString());
+    const QString texto = QString::fromUtf8(groff.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QStringLiteral("ZELANDRA"))) << texto.left(200).toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace zelandra::packaging
