@@ -1,5 +1,6 @@
 #include "cli/comprueba.h"
 
+#include "cli/atrapa_errores.h"
 #include "configuration/comprobacion.h"
 #include "database/copias_seguridad.h"
 #include "database/engine_error.h"
@@ -98,27 +99,11 @@ bool quedaSinReparar(const std::vector<Problema>& problemas) {
   return false;
 }
 
-// Runs `trabajo`, catching at this boundary every error it raises: its text goes
-// to `errores`, and the status is SalidaErrorBase.
-template <typename Trabajo>
-int atrapa(QTextStream& errores, Trabajo trabajo) {
-  try {
-    return trabajo();
-  } catch (const database::EngineError& error) {
-    errores << error.text() << Qt::endl;
-  } catch (const std::exception& error) {
-    errores << QStringLiteral("Error interno de zelandra-cli: %1")
-                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
-            << Qt::endl;
-  }
-  return SalidaErrorBase;
-}
-
 }  // namespace
 
 int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, QTextStream& salida,
                  QTextStream& errores) {
-  return atrapa(errores, [&] {
+  return atrapaErrores(errores, [&] {
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     const std::vector<Problema> problemas = configuration::Comprueba(*bases.motor, bases.ficheros);
     if (opciones.json) {
@@ -136,7 +121,7 @@ int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, 
 
 int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
                   QTextStream& salida, QTextStream& errores) {
-  return atrapa(errores, [&] {
+  return atrapaErrores(errores, [&] {
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     std::optional<database::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {

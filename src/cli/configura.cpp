@@ -1,5 +1,6 @@
 #include "cli/configura.h"
 
+#include "cli/atrapa_errores.h"
 #include "cli/mensajes_consola.h"
 #include "configuration/formulario.h"
 #include "database/copias_seguridad.h"
@@ -87,7 +88,7 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
 
   MensajesConsola mensajes(
       salida, opciones.sustituye ? configuration::Respuesta::Si : configuration::Respuesta::No);
-  try {
+  return atrapaErrores(errores, [&] {
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     salida << "Base de datos de concursos: "
            << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
@@ -104,17 +105,7 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
                                          copias ? &*copias : nullptr);
     if (!formulario.Form_Load()) return SalidaNoConfigurado;
     return salidaDeAceptar(eligeYAcepta(formulario, opciones));
-  } catch (const database::EngineError& error) {
-    errores << error.text() << Qt::endl;
-    return SalidaErrorBase;
-  } catch (const std::exception& error) {
-    // A fault of the program, not of the databases: said all the same, and the
-    // configuration's transaction has been rolled back on the way here.
-    errores << QStringLiteral("Error interno de zelandra-cli: %1")
-                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
-            << Qt::endl;
-    return SalidaErrorBase;
-  }
+  });
 }
 
 }  // namespace zelandra::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/atrapa_errores.h"
 #include "cli/linea_de_ordenes.h"
 #include "configuration/formulario.h"
 #include "database/localiza_ficheros.h"
@@ -11,10 +12,9 @@
 
 namespace zelandra::cli {
 
-// Exit statuses of configure (besides SalidaUsoIncorrecto).
+// Exit statuses of configure (besides SalidaErrorBase and SalidaUsoIncorrecto).
 inline constexpr int SalidaConfigurado = 0;    // "El concurso ha sido configurado"
 inline constexpr int SalidaNoConfigurado = 1;  // the window's own checks stopped it
-inline constexpr int SalidaErrorBase = 2;      // a database error, after the roll-back
 inline constexpr int SalidaYaConfigurado = 3;  // configured before, and no --replace
 
 // Opens the working folder's databases: the engine and the names it located.

@@ -1,5 +1,6 @@
 #include "cli/copias.h"
 
+#include "cli/atrapa_errores.h"
 #include "database/copias_seguridad.h"
 #include "database/engine_error.h"
 #include "database/file_kind.h"
@@ -42,7 +43,7 @@ int ejecutaRestaura(const OpcionesRestaura& opciones, const AbreBases& abreBases
                     const MotorDeCarpeta& motorDeCarpeta, QTextStream& salida,
                     QTextStream& errores) {
   const QString carpeta = carpetaDeTrabajo(opciones.carpeta);
-  try {
+  return atrapaErrores(errores, [&] {
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     const QString copias = QDir(carpeta).filePath(database::CarpetaCopias);
     // An Access copy opens through the folder's own engine; an SQLite one through
@@ -65,15 +66,7 @@ int ejecutaRestaura(const OpcionesRestaura& opciones, const AbreBases& abreBases
     }
     salida.flush();
     return 0;
-  } catch (const database::EngineError& error) {
-    errores << error.text() << Qt::endl;
-    return SalidaErrorBase;
-  } catch (const std::exception& error) {
-    errores << QStringLiteral("Error interno de zelandra-cli: %1")
-                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
-            << Qt::endl;
-    return SalidaErrorBase;
-  }
+  });
 }
 
 }  // namespace zelandra::cli

@@ -1,5 +1,6 @@
 #include "cli/crea_muestra.h"
 
+#include "cli/atrapa_errores.h"
 #include "cli/configura.h"
 #include "database/engine_error.h"
 #include "database/file_names.h"
@@ -18,7 +19,7 @@ int ejecutaCreaMuestra(const OpcionesCreaMuestra& opciones, const MotorDeCarpeta
             << Qt::endl;
     return SalidaErrorBase;
   }
-  try {
+  return atrapaErrores(errores, [&] {
     const std::unique_ptr<database::Engine> motor = motorDeCarpeta(carpeta);
     const database::FicherosMuestra ficheros = database::creaMuestra(*motor, opciones.muestra);
     salida << "Bases de datos de prueba creadas en " << QDir::toNativeSeparators(carpeta) << ":\n";
@@ -34,10 +35,7 @@ int ejecutaCreaMuestra(const OpcionesCreaMuestra& opciones, const MotorDeCarpeta
     }
     salida.flush();
     return SalidaConfigurado;
-  } catch (const database::EngineError& error) {
-    errores << error.text() << Qt::endl;
-    return SalidaErrorBase;
-  }
+  });
 }
 
 }  // namespace zelandra::cli

@@ -1,5 +1,6 @@
 #include "cli/vista_previa.h"
 
+#include "cli/atrapa_errores.h"
 #include "cli/mensajes_consola.h"
 #include "configuration/datos_concurso.h"
 #include "configuration/formulario.h"
@@ -233,7 +234,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     errores << rechazo << Qt::endl;
     return SalidaNoConfigurado;
   }
-  try {
+  return atrapaErrores(errores, [&] {
     const database::BasesDeTrabajo bases = abreBases(configure.carpeta);
     if (bases.carpeta.isEmpty()) {
       throw database::engineFailure(
@@ -324,15 +325,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
       informe(r, salida);
     }
     return estado;
-  } catch (const database::EngineError& error) {
-    errores << error.text() << Qt::endl;
-    return SalidaErrorBase;
-  } catch (const std::exception& error) {
-    errores << QStringLiteral("Error interno de zelandra-cli: %1")
-                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
-            << Qt::endl;
-    return SalidaErrorBase;
-  }
+  });
 }
 
 }  // namespace zelandra::cli
