@@ -119,7 +119,8 @@ TEST_F(Copias, SiLaCopiaNoCabeNoSeCambiaNada) {
   const Ejecucion e = ejecutaPrograma(
       QStringLiteral("bash"),
       {QStringLiteral("-c"),
-       QStringLiteral("trap '' XFSZ; ulimit -f %1; exec faketime '%2' '%3' configure --folder demo")
+       QStringLiteral(
+           "trap '' XFSZ; ulimit -f %1; exec faketime -f '%2' '%3' configure --folder demo")
            .arg(kib - 4)
            .arg(Reloj, QStringLiteral(ZELANDRA_CLI))},
       carpeta_.ruta());

@@ -20,7 +20,8 @@
 
 namespace zelandra::e2e {
 
-// Every run sees the same day: the edition is 2025.
+// Every run sees the same moment, frozen: the edition is 2025 and a backup made at
+// any point of a run is named after 12:00:00, however slow the machine.
 inline const QString Reloj = QStringLiteral("2025-12-31 12:00:00");
 inline const QString Configurado = QStringLiteral("El concurso ha sido configurado\n");
 inline const QString PrimeraPregunta = QStringLiteral(
@@ -66,6 +67,8 @@ inline Ejecucion ejecutaPrograma(const QString& programa, const QStringList& arg
   QString asan = entorno.value(QStringLiteral("ASAN_OPTIONS"));
   if (!asan.isEmpty()) asan += u':';
   entorno.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("verify_asan_link_order=0"));
+  // Only the wall clock is frozen: timeouts and waits measure real time.
+  entorno.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
   proceso.setProcessEnvironment(entorno);
   proceso.start(programa, argumentos);
   Ejecucion resultado;
@@ -89,8 +92,8 @@ inline Ejecucion ejecutaPrograma(const QString& programa, const QStringList& arg
 // A program with the clock fixed, run in `carpeta`.
 inline Ejecucion conReloj(const QString& programa, const QStringList& argumentos,
                           const QString& carpeta) {
-  return ejecutaPrograma(QStringLiteral("faketime"), QStringList{Reloj, programa} + argumentos,
-                         carpeta);
+  return ejecutaPrograma(QStringLiteral("faketime"),
+                         QStringList{QStringLiteral("-f"), Reloj, programa} + argumentos, carpeta);
 }
 
 inline Ejecucion zelandraCli(const QStringList& argumentos, const QString& carpeta) {
