@@ -1,7 +1,7 @@
 // check and repair run through the real zelandra-cli on sample databases damaged by
 // hand: each kind of problem planted alone, then all together.
+#include "e2e/carpeta_demo.h"
 #include "e2e/programas.h"
-#include "support/carpeta_temporal.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,6 @@ namespace zelandra {
 namespace {
 
 using namespace e2e;
-using testing::CarpetaTemporal;
 
 // A configured sample (contest 62, UltimoConcurso 62) with `averia` planted.
 struct CasoAveria {
@@ -83,21 +82,11 @@ QStringList esperados(const std::vector<const char*>& nombres) {
   return lista;
 }
 
-class CompruebaYRepara : public ::testing::TestWithParam<CasoAveria> {
+class CompruebaYRepara : public ::testing::TestWithParam<CasoAveria>, public CarpetaDemo {
  protected:
   void SetUp() override {
-    ASSERT_EQ(zelandraCli({QStringLiteral("create-sample"), QStringLiteral("demo"),
-                           QStringLiteral("--layout"), QStringLiteral("current")},
-                          carpeta_.ruta())
-                  .salida,
-              0);
+    ASSERT_NO_FATAL_FAILURE(creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")}));
     ASSERT_EQ(cli(QStringLiteral("configure"), {QStringLiteral("--no-backup")}).salida, 0);
-  }
-
-  Ejecucion cli(const QString& orden, const QStringList& opciones = {}) {
-    return zelandraCli(
-        QStringList{orden, QStringLiteral("--folder"), QStringLiteral("demo")} + opciones,
-        carpeta_.ruta());
   }
 
   QJsonObject json(const Ejecucion& e) {
@@ -106,16 +95,12 @@ class CompruebaYRepara : public ::testing::TestWithParam<CasoAveria> {
     EXPECT_EQ(error.error, QJsonParseError::NoError) << e;
     return o;
   }
-
-  QString concursos() const { return carpeta_.fichero(QStringLiteral("demo/Concurso.Mdb")); }
-
-  CarpetaTemporal carpeta_;
 };
 
 TEST_P(CompruebaYRepara, EncuentraLoPlantadoYReparaLoQuePuede) {
   const CasoAveria& caso = GetParam();
   if (!caso.averia.isEmpty()) sql(concursos(), caso.averia);
-  const QMap<QString, QByteArray> antes = huellas(carpeta_.fichero(QStringLiteral("demo")));
+  const QMap<QString, QByteArray> antes = huellas(demo());
 
   const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
   EXPECT_EQ(check.salida, caso.kinds.empty() ? 0 : 1) << check;
@@ -124,7 +109,7 @@ TEST_P(CompruebaYRepara, EncuentraLoPlantadoYReparaLoQuePuede) {
   EXPECT_EQ(informe[QStringLiteral("unrepairable")].toInt(), static_cast<int>(caso.quedan.size()));
   EXPECT_EQ(informe[QStringLiteral("repairable")].toInt(),
             static_cast<int>(caso.kinds.size() - caso.quedan.size()));
-  EXPECT_EQ(huellas(carpeta_.fichero(QStringLiteral("demo"))), antes) << "check cambió algo";
+  EXPECT_EQ(huellas(demo()), antes) << "check cambió algo";
 
   const Ejecucion repara = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
   EXPECT_EQ(repara.salida, caso.quedan.empty() ? 0 : 1) << repara;
@@ -132,15 +117,12 @@ TEST_P(CompruebaYRepara, EncuentraLoPlantadoYReparaLoQuePuede) {
   const QString reparada = volcado(concursos());
 
   // A second repair has nothing to change: not the database, not a copy of it.
-  const QStringList copias =
-      QDir(carpeta_.fichero(QStringLiteral("demo/Copias de seguridad"))).entryList(QDir::Files);
+  const QStringList copiasAntes = QDir(copias()).entryList(QDir::Files);
   const Ejecucion otra = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
   EXPECT_EQ(otra.salida, repara.salida) << otra;
   EXPECT_TRUE(json(otra)[QStringLiteral("repaired")].toArray().isEmpty()) << otra;
   EXPECT_EQ(volcado(concursos()), reparada);
-  EXPECT_EQ(
-      QDir(carpeta_.fichero(QStringLiteral("demo/Copias de seguridad"))).entryList(QDir::Files),
-      copias);
+  EXPECT_EQ(QDir(copias()).entryList(QDir::Files), copiasAntes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CompruebaYRepara, ::testing::ValuesIn(kCasos),
@@ -168,10 +150,7 @@ TEST_F(CompruebaYRepara, LasHuerfanasSeDicenEnCastellanoYRepararLasBorra) {
             QStringLiteral("0"));
   EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaCq")), QStringLiteral("0"));
   // Before changing anything, repair kept a copy of the database as it was.
-  EXPECT_EQ(QDir(carpeta_.fichero(QStringLiteral("demo/Copias de seguridad")))
-                .entryList(QDir::Files)
-                .size(),
-            1);
+  EXPECT_EQ(QDir(copias()).entryList(QDir::Files).size(), 1);
 }
 
 // A file SQLite's own check finds damaged is reported, and nothing is done to it.
@@ -185,7 +164,7 @@ TEST_F(CompruebaYRepara, UnArchivoDanadoSeDiceYNoSeToca) {
   ASSERT_TRUE(fichero.seek(4 * pagina + 8));
   fichero.write(QByteArray(200, '\xff'));
   fichero.close();
-  const QMap<QString, QByteArray> antes = huellas(carpeta_.fichero(QStringLiteral("demo")));
+  const QMap<QString, QByteArray> antes = huellas(demo());
 
   const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
   EXPECT_EQ(check.salida, 1) << check;
@@ -197,7 +176,7 @@ TEST_F(CompruebaYRepara, UnArchivoDanadoSeDiceYNoSeToca) {
   const Ejecucion repara = cli(QStringLiteral("repair"));
   EXPECT_EQ(repara.salida, 1) << repara;
   EXPECT_TRUE(repara.estandar.contains(QStringLiteral("restaure una copia"))) << repara;
-  EXPECT_EQ(huellas(carpeta_.fichero(QStringLiteral("demo"))), antes);
+  EXPECT_EQ(huellas(demo()), antes);
 }
 
 }  // namespace

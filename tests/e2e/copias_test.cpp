@@ -1,7 +1,7 @@
 // Backups before every change, their list and their restoring, and the preview of
 // a configuration, run through the real zelandra-cli as a user runs it.
+#include "e2e/carpeta_demo.h"
 #include "e2e/programas.h"
-#include "support/carpeta_temporal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +17,6 @@ namespace zelandra {
 namespace {
 
 using namespace e2e;
-using testing::CarpetaTemporal;
 
 // The clock is fixed: the copies' names are known.
 const QString CopiaDelReloj = QStringLiteral("Concurso-20251231-120000.Mdb");
@@ -42,27 +41,9 @@ QMap<QString, QString> estado(const QString& carpeta) {
   return resultado;
 }
 
-class Copias : public ::testing::Test {
+class Copias : public ::testing::Test, public CarpetaDemo {
  protected:
-  void creaMuestra(const QStringList& opciones = {}) {
-    const Ejecucion e =
-        zelandraCli(QStringList{QStringLiteral("create-sample"), QStringLiteral("demo")} + opciones,
-                    carpeta_.ruta());
-    ASSERT_EQ(e.salida, 0) << e;
-  }
-
-  Ejecucion cli(const QString& orden, const QStringList& opciones = {}) {
-    return zelandraCli(
-        QStringList{orden, QStringLiteral("--folder"), QStringLiteral("demo")} + opciones,
-        carpeta_.ruta());
-  }
-
-  QString demo() const { return carpeta_.fichero(QStringLiteral("demo")); }
-  QString concursos() const { return demo() + QStringLiteral("/Concurso.Mdb"); }
-  QString copias() const { return demo() + QStringLiteral("/Copias de seguridad"); }
   QStringList listaDeCopias() const { return QDir(copias()).entryList(QDir::Files); }
-
-  CarpetaTemporal carpeta_;
 };
 
 TEST_F(Copias, UnaConfiguracionDejaUnaCopiaQueSeAbreYTieneElEstadoDeAntes) {

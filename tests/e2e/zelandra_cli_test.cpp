@@ -1,6 +1,7 @@
 // The real programs run as a user or a script runs them: on sample databases in a
 // temporary folder, the clock fixed with faketime, the results read back with the
 // sqlite3 command-line tool.
+#include "e2e/carpeta_demo.h"
 #include "e2e/programas.h"
 #include "support/carpeta_temporal.h"
 
@@ -25,28 +26,11 @@ namespace {
 using testing::CarpetaTemporal;
 using namespace e2e;
 
-class ModoLote : public ::testing::Test {
+class ModoLote : public ::testing::Test, public CarpetaDemo {
  protected:
-  // A sample made by the program itself in the subfolder "demo".
-  void creaMuestra(const QStringList& opciones = {}) {
-    const Ejecucion e =
-        zelandraCli(QStringList{QStringLiteral("create-sample"), QStringLiteral("demo")} + opciones,
-                    carpeta_.ruta());
-    ASSERT_EQ(e.salida, 0) << e;
+  Ejecucion lote(const QStringList& opciones = {}) const {
+    return cli(QStringLiteral("configure"), opciones);
   }
-
-  Ejecucion lote(const QStringList& opciones = {}) {
-    return zelandraCli(QStringList{QStringLiteral("configure"), QStringLiteral("--folder"),
-                                   QStringLiteral("demo")} +
-                           opciones,
-                       carpeta_.ruta());
-  }
-
-  QString demo() const { return carpeta_.fichero(QStringLiteral("demo")); }
-  QString concursos() const { return demo() + QStringLiteral("/Concurso.Mdb"); }
-  QString libro() const { return demo() + QStringLiteral("/RadioLog.Mdb"); }
-
-  CarpetaTemporal carpeta_;
 };
 
 TEST_F(ModoLote, PrimeraConfiguracionGrabaElConcursoConElNumeroSiguiente) {
