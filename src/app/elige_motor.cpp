@@ -2,13 +2,9 @@
 
 #include "database/engine_error.h"
 #include "database/file_kind.h"
+#include "platform/platform.h"
 #include "sql/odbc_engine.h"
 #include "sql/sqlite_engine.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSettings>
-#include <QtGlobal>
 
 namespace zelandra::app {
 
@@ -20,12 +16,6 @@ bool esFicheroAccess(const QString& carpeta, const QString& nombre) {
          database::fileKind(fichero.path) == database::FileKind::Access;
 }
 
-QString leeTexto(const QString& ruta) {
-  QFile fichero(ruta);
-  if (!fichero.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-  return QString::fromUtf8(fichero.readAll());
-}
-
 // The engine for Access files: ODBC with the driver asked for or installed, else
 // SQLite, whose message for an Access file then says what is missing.
 std::unique_ptr<database::Engine> motorAccess(const QString& carpeta,
@@ -35,9 +25,12 @@ std::unique_ptr<database::Engine> motorAccess(const QString& carpeta,
       controladorOdbc.isEmpty() ? controladorAccess(instalados) : controladorOdbc;
   if (!controlador.isEmpty()) return database::makeOdbcEngine(carpeta, controlador);
   return database::makeSqliteEngine(
-      carpeta, QStringLiteral("Para abrirla hace falta el controlador ODBC '%1', que no está "
-                              "instalado.")
-                   .arg(database::AccessDriver));
+      carpeta,
+      QStringLiteral("Para abrirla hace falta el controlador ODBC de Access, '%1' o '%2', y "
+                     "este equipo no tiene ninguno. Windows trae el segundo para los programas "
+                     "de 32 bits: use ZELANDRA para Windows, que es de 32 bits (en Linux, "
+                     "instalado en el mismo prefijo de Wine que Tesmora).")
+          .arg(database::AccessDriver, database::JetDriver));
 }
 
 // A driver asked for by name must be one the driver manager knows: otherwise every
@@ -59,42 +52,10 @@ void compruebaInstalado(const QString& controlador, const QStringList& instalado
 
 }  // namespace
 
-QStringList controladoresDeOdbcinst(const QString& texto) {
-  QStringList nombres;
-  for (const QString& linea : texto.split(QLatin1Char('\n'))) {
-    const QString limpia = linea.trimmed();
-    if (!limpia.startsWith(QLatin1Char('[')) || !limpia.endsWith(QLatin1Char(']'))) continue;
-    const QString nombre = limpia.mid(1, limpia.size() - 2).trimmed();
-    if (nombre.isEmpty() || nombre.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0) {
-      continue;
-    }
-    if (!nombres.contains(nombre)) nombres.append(nombre);
-  }
-  return nombres;
-}
-
-QStringList controladoresOdbcInstalados() {
-#ifdef Q_OS_WIN
-  QSettings registro(
-      QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"),
-      QSettings::NativeFormat);
-  return registro.childKeys();
-#else
-  const QByteArray sistema = qgetenv("ODBCSYSINI");
-  const QString carpetaSistema =
-      sistema.isEmpty() ? QStringLiteral("/etc") : QString::fromLocal8Bit(sistema);
-  QStringList nombres = controladoresDeOdbcinst(
-      leeTexto(QDir(carpetaSistema).filePath(QStringLiteral("odbcinst.ini"))));
-  for (const QString& nombre :
-       controladoresDeOdbcinst(leeTexto(QDir::home().filePath(QStringLiteral(".odbcinst.ini"))))) {
-    if (!nombres.contains(nombre)) nombres.append(nombre);
-  }
-  return nombres;
-#endif
-}
-
 QString controladorAccess(const QStringList& instalados) {
-  if (instalados.contains(database::AccessDriver)) return database::AccessDriver;
+  for (const QString& preferido : {database::AccessDriver, database::JetDriver}) {
+    if (instalados.contains(preferido)) return preferido;
+  }
   for (const QString& nombre : instalados) {
     if (nombre.contains(QLatin1String("Microsoft Access Driver"), Qt::CaseInsensitive)) {
       return nombre;
@@ -144,7 +105,7 @@ database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor
 
 database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
                                     const QString& controladorOdbc) {
-  return eligeMotor(carpeta, motor, controladorOdbc, controladoresOdbcInstalados());
+  return eligeMotor(carpeta, motor, controladorOdbc, platform::odbcDrivers());
 }
 
 }  // namespace zelandra::app

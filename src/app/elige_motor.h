@@ -13,18 +13,10 @@
 
 namespace zelandra::app {
 
-// The driver names of an odbcinst.ini text: its [sections], in order, but for
-// [ODBC] (the driver manager's own settings).
-QStringList controladoresDeOdbcinst(const QString& texto);
-
-// The ODBC drivers installed on this machine: on Windows the registry's list, else
-// unixODBC's odbcinst.ini files (the one in $ODBCSYSINI or /etc, and the user's
-// ~/.odbcinst.ini).
-QStringList controladoresOdbcInstalados();
-
-// The driver of `instalados` that opens Access files: AccessDriver when it is
-// there, else the first whose name holds "Microsoft Access Driver" (case ignored);
-// empty when there is none.
+// The driver of `instalados` that opens Access files: AccessDriver (ACE, which
+// also reads .accdb) when it is there, else JetDriver (Jet 4.0, on every Windows
+// for 32-bit programs), else the first whose name holds "Microsoft Access Driver"
+// (case ignored); empty when there is none.
 QString controladorAccess(const QStringList& instalados);
 
 // True when the registry LibrosGuardia of `carpeta` is an Access (Jet/ACE) file,
@@ -42,7 +34,7 @@ bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros)
 database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
                                     const QString& controladorOdbc, const QStringList& instalados);
 
-// The same with the drivers of controladoresOdbcInstalados.
+// The same with the drivers installed on this machine (platform::odbcDrivers).
 database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
                                     const QString& controladorOdbc);
 

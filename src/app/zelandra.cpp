@@ -4,6 +4,7 @@
 #include "cli/linea_de_ordenes.h"
 #include "cli/linea_ventana.h"
 #include "database/localiza_ficheros.h"
+#include "platform/platform.h"
 #include "window/aplicacion.h"
 #include "window/ejecuta_ventana.h"
 
@@ -19,19 +20,25 @@
 namespace cli = zelandra::cli;
 
 int main(int argc, char** argv) {
-  QStringList argumentos;
-  for (int i = 1; i < argc; ++i) argumentos.append(QString::fromLocal8Bit(argv[i]));
-  const auto leido = cli::analizaVentana(argumentos);
+  const auto leido = cli::analizaVentana(zelandra::platform::programArguments(argc, argv));
+  if (!std::holds_alternative<cli::OpcionesVentana>(leido)) {
+    // Typed in a terminal: on Windows this windowed program has no console of its
+    // own, so it answers in the one it was started from.
+    zelandra::platform::attachToParentConsole();
+  }
   if (const auto* error = std::get_if<cli::ErrorUso>(&leido)) {
-    QTextStream(stderr) << "zelandra: " << error->texto << "\n" << cli::textoUsoVentana();
+    const auto errores = zelandra::platform::standardError();
+    QTextStream(errores.get()) << "zelandra: " << error->texto << "\n" << cli::textoUsoVentana();
     return cli::SalidaUsoIncorrecto;
   }
   if (std::holds_alternative<cli::PideAyuda>(leido)) {
-    QTextStream(stdout) << cli::textoAyudaVentana();
+    const auto salida = zelandra::platform::standardOutput();
+    QTextStream(salida.get()) << cli::textoAyudaVentana();
     return EXIT_SUCCESS;
   }
   if (std::holds_alternative<cli::PideVersion>(leido)) {
-    QTextStream(stdout) << "zelandra " << ZELANDRA_VERSION << "\n";
+    const auto salida = zelandra::platform::standardOutput();
+    QTextStream(salida.get()) << "zelandra " << ZELANDRA_VERSION << "\n";
     return EXIT_SUCCESS;
   }
   const cli::OpcionesVentana ventana = std::get<cli::OpcionesVentana>(leido);

@@ -2,6 +2,7 @@
 // without a screen. It links the core and Qt's Core and Sql modules only.
 #include "app/elige_motor.h"
 #include "cli/ejecuta.h"
+#include "platform/platform.h"
 #include "sql/sqlite_engine.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,11 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("zelandra-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZELANDRA_VERSION));
 
-  QTextStream salida(stdout);
-  QTextStream errores(stderr);
+  // UTF-8 streams that a Windows console shows with their accents.
+  const auto salidaEstandar = zelandra::platform::standardOutput();
+  const auto errorEstandar = zelandra::platform::standardError();
+  QTextStream salida(salidaEstandar.get());
+  QTextStream errores(errorEstandar.get());
   zelandra::cli::Entorno entorno{
       salida,
       errores,

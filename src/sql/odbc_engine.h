@@ -12,6 +12,8 @@ namespace zelandra::database {
 // The Access ODBC driver of Windows, and the connection string that reaches an
 // Access file through it; %1 is the file's full path.
 inline const QString AccessDriver = QStringLiteral("Microsoft Access Driver (*.mdb, *.accdb)");
+// Jet 4.0's driver, which every Windows carries for 32-bit programs.
+inline const QString JetDriver = QStringLiteral("Microsoft Access Driver (*.mdb)");
 inline const QString AccessConnectionTemplate =
     QStringLiteral("Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=%1");
 

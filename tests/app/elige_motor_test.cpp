@@ -1,5 +1,6 @@
 #include "app/elige_motor.h"
 
+#include "platform/platform.h"
 #include "sql/odbc_engine.h"
 #include "sql/sqlite_engine.h"
 #include "support/carpeta_temporal.h"
@@ -20,7 +21,7 @@ TEST(ControladoresOdbc, SeLeenLasSeccionesDeOdbcinstMenosLaDelGestor) {
       "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=libsqlite3odbc.so\n"
       "  [ Microsoft Access Driver (*.mdb, *.accdb) ]  \nDriver=x\n"
       "; [Comentado]\n[SQLite3]\n[]\n");
-  EXPECT_EQ(app::controladoresDeOdbcinst(texto),
+  EXPECT_EQ(platform::odbcinstDrivers(texto),
             (QStringList{"SQLite3", "Microsoft Access Driver (*.mdb, *.accdb)"}));
 }
 
@@ -32,7 +33,9 @@ TEST(ControladoresOdbc, ElDeAccessEsElDeWindowsOElPrimeroQueSeLlameComoEl) {
   const Caso casos[] = {
       {{}, {}},
       {{"SQLite3", "SQLite", "MDBTools"}, {}},
-      {{"Microsoft Access Driver (*.mdb)", database::AccessDriver}, database::AccessDriver},
+      {{database::JetDriver, database::AccessDriver}, database::AccessDriver},
+      {{"SQLite3", database::JetDriver}, database::JetDriver},
+      {{"Driver do Microsoft Access (*.mdb)", database::JetDriver}, database::JetDriver},
       {{"SQLite3", "microsoft access driver (*.mdb)"}, "microsoft access driver (*.mdb)"},
   };
   for (const Caso& caso : casos) {
@@ -43,7 +46,7 @@ TEST(ControladoresOdbc, ElDeAccessEsElDeWindowsOElPrimeroQueSeLlameComoEl) {
 
 TEST(ControladoresOdbc, LosDeEstaMaquinaIncluyenElDeSqlite) {
   // The project's setup installs the SQLite ODBC driver with unixODBC.
-  EXPECT_TRUE(app::controladoresOdbcInstalados().contains(database::SqliteOdbcDriver));
+  EXPECT_TRUE(platform::odbcDrivers().contains(database::SqliteOdbcDriver));
 }
 
 class EligeMotorTest : public ::testing::Test {
@@ -85,7 +88,8 @@ TEST_F(EligeMotorTest, SinEleccionUnaCarpetaDeAccessVaPorOdbcSiHayControladorYSi
   EXPECT_EQ(sinControlador.ficheros.FicheroConcursos, "Concurso.Mdb");
   EXPECT_TRUE(lanza([&] { sinControlador.motor->OpenDatabase("Concurso.Mdb"); },
                     ErrorCode::NotADatabase,
-                    {"Concurso.Mdb", "Access", database::AccessDriver, "no está instalado"}));
+                    {"Concurso.Mdb", "Access", database::AccessDriver, database::JetDriver,
+                     "ninguno", "32 bits"}));
 
   // The ODBC engine: the Access driver the list names is not really on this
   // machine, so opening says so.

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return AbreBases([carpeta, abre] { return abre(); });
                         },
                         {QStringLiteral("Concurso.Mdb"), database::AccessDriver,
-                         QStringLiteral("no está instalado")}}),
+                         database::JetDriver, QStringLiteral("32 bits")}}),
     [](const ::testing::TestParamInfo<FalloAlArrancar>& caso) {
       return std::string(caso.param.nombre);
     });

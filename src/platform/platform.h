@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// What the operating system does differently, in one place: replacing a file in
+// one step, making a file durable, telling whether another program holds an
+// Access database, the console, the program's own arguments and the installed
+// ODBC drivers. One implementation per system (platform_posix.cpp,
+// platform_windows.cpp); nothing else in the tree asks which system it runs on.
+
+namespace zelandra::platform {
+
+// What a failed file operation reports: empty when it succeeded, else a Spanish
+// reason a message can quote after the file's name ("otro programa tiene abierto
+// el archivo…").
+using Failure = QString;
+
+// Puts the file `source` in the place of `destination` in one step: afterwards
+// `destination` is what `source` was and `source` is gone; an interruption at any
+// moment leaves `destination` as it was or as `source` was, never a mix, and the
+// change is on disk when this returns. Both paths are in the same folder.
+// Windows: MoveFileEx with replace and write-through; a destination held open by
+// another program without sharing fails with a reason that says so. POSIX:
+// rename(2), then the folder is flushed.
+Failure replaceFile(const QString& source, const QString& destination);
+
+// Writes what the system still holds in memory of the file at `path` to the disk
+// (fsync, FlushFileBuffers), so that a copy made before a change survives a power
+// cut that the change survives.
+Failure flushFile(const QString& path);
+
+enum class JetLock {
+  None,   // no lock file beside the database
+  Held,   // a lock file that another program holds: the database is open there
+  Stale,  // a lock file that nobody holds: left by a program that ended abruptly
+};
+
+// The state of the Access database `databasePath` as its lock file tells (Jet 3
+// and 4 keep "name.ldb" beside "name.mdb" while any program has it open, ACE
+// "name.laccdb"; case ignored). Windows tells a held lock file from a stale one
+// by trying to open it without sharing. Elsewhere the lock file is only seen, so
+// any lock file counts as Held: the database may be open in a Windows program
+// under Wine, and refusing is the safe side.
+JetLock jetLock(const QString& databasePath);
+
+// The path of the lock file beside `databasePath`, when there is one.
+QString jetLockFile(const QString& databasePath);
+
+// `path` as the user's system writes it: backslashes on Windows.
+QString nativePath(const QString& path);
+
+// The program's arguments, its name left out, as the user typed them: Windows
+// reads them from the wide command line (a folder with accents arrives whole,
+// whatever the console's code page); elsewhere `argv` in the locale's encoding.
+QStringList programArguments(int argc, char** argv);
+
+// Standard output and standard error for a QTextStream that writes UTF-8: on a
+// Windows console the text is handed over as UTF-16, so that accents show
+// correctly whatever the console's code page; redirected to a file or a pipe, or
+// on any other system, the bytes go as they are.
+std::unique_ptr<QIODevice> standardOutput();
+std::unique_ptr<QIODevice> standardError();
+
+// For a windowed program started from a console (cmd.exe, PowerShell): makes
+// standard output and error reach that console, so that --help and --version
+// are seen there. Nothing where the streams already lead somewhere, or on any
+// system but Windows.
+void attachToParentConsole();
+
+// The ODBC drivers installed on this machine, as the driver manager lists them
+// (SQLDrivers on Windows; unixODBC's odbcinst.ini files elsewhere: the one in
+// $ODBCSYSINI or /etc, and the user's ~/.odbcinst.ini).
+QStringList odbcDrivers();
+
+// The driver names of an odbcinst.ini text: its [sections], in order, but for
+// [ODBC] (the driver manager's own settings).
+QStringList odbcinstDrivers(const QString& text);
+
+}  // namespace zelandra::platform
