@@ -2,6 +2,7 @@
 
 #include "cli/atrapa_errores.h"
 #include "configuration/comprobacion.h"
+#include "database/bloqueo.h"
 #include "database/copias_seguridad.h"
 #include "database/engine_error.h"
 
@@ -123,11 +124,12 @@ int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
                   QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    if (!bases.carpeta.isEmpty()) {
+      database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+    }
     std::optional<database::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
-      copias.emplace(
-          bases.carpeta, [] { return QDateTime::currentDateTime(); },
-          [&errores](const QString& aviso) { errores << aviso << Qt::endl; });
+      copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }
     const std::vector<Problema> reparados =
         configuration::Repara(*bases.motor, bases.ficheros, copias ? &*copias : nullptr);

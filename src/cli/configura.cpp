@@ -3,6 +3,7 @@
 #include "cli/atrapa_errores.h"
 #include "cli/mensajes_consola.h"
 #include "configuration/formulario.h"
+#include "database/bloqueo.h"
 #include "database/copias_seguridad.h"
 #include "database/engine_error.h"
 #include "database/file_names.h"
@@ -94,12 +95,13 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
            << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
            << "Libro: " << rutaParaMostrar(bases, bases.ficheros.FicheroLibro) << Qt::endl;
     // Before the run opens the contest database: a lock file then is another
-    // program's, which the copy's warning names.
+    // program's.
+    if (!bases.carpeta.isEmpty()) {
+      database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+    }
     std::optional<database::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
-      copias.emplace(
-          bases.carpeta, [] { return QDateTime::currentDateTime(); },
-          [&errores](const QString& aviso) { errores << aviso << Qt::endl; });
+      copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }
     configuration::Formulario formulario(*bases.motor, mensajes, hoy, bases.ficheros,
                                          copias ? &*copias : nullptr);

@@ -1,5 +1,6 @@
 #include "database/copias_seguridad.h"
 
+#include "database/bloqueo.h"
 #include "database/engine_error.h"
 #include "database/file_kind.h"
 #include "database/file_names.h"
@@ -36,18 +37,6 @@ EngineError sinCopia(const QString& base, const QString& porque, ErrorCode codig
                      QStringLiteral("No se pudo hacer la copia de seguridad de '%1' antes de "
                                     "cambiarla, así que no se ha cambiado nada. %2")
                          .arg(legible(base), porque));
-}
-
-// Jet keeps a lock file beside a database while any program has it open.
-bool tieneBloqueo(const QDir& carpeta, const QString& base) {
-  const QString raiz = partes(base).first;
-  for (const QString& fichero : carpeta.entryList(QDir::Files | QDir::Hidden)) {
-    if (fichero.compare(raiz + QStringLiteral(".ldb"), Qt::CaseInsensitive) == 0 ||
-        fichero.compare(raiz + QStringLiteral(".laccdb"), Qt::CaseInsensitive) == 0) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -87,18 +76,8 @@ std::vector<Copia> copiasDe(const QString& carpeta) {
   return copias;
 }
 
-CopiasEnCarpeta::CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj,
-                                 std::function<void(const QString&)> aviso)
-    : carpeta_(std::move(carpeta)), reloj_(std::move(reloj)), aviso_(std::move(aviso)) {
-  // Before this program opens anything: a lock file now is another program's.
-  const QDir dir(carpeta_);
-  for (const QString& fichero : dir.entryList(QDir::Files | QDir::Hidden)) {
-    const QString extension = QFileInfo(fichero).suffix().toLower();
-    if (extension == QLatin1String("ldb") || extension == QLatin1String("laccdb")) {
-      conBloqueo_.append(QFileInfo(fichero).completeBaseName().toLower());
-    }
-  }
-}
+CopiasEnCarpeta::CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj)
+    : carpeta_(std::move(carpeta)), reloj_(std::move(reloj)) {}
 
 void CopiasEnCarpeta::antesDeCambiar(Database& base) {
   const QString nombre = resolveFile(carpeta_, base.Name()).name;
@@ -136,12 +115,6 @@ void CopiasEnCarpeta::antesDeCambiar(Database& base) {
   }
   copiadas_.append(nombre);
   hechas_.push_back(destino);
-  if (aviso_ && conBloqueo_.contains(partes(nombre).first.toLower())) {
-    aviso_(QStringLiteral("Aviso: otro programa (¿Tesmora?) tenía abierta la base de datos '%1' "
-                          "al empezar; la copia de seguridad '%2' puede no tener lo último que "
-                          "ese programa no hubiera guardado todavía.")
-               .arg(legible(nombre), legible(fichero)));
-  }
 
   // Only now that the new copy is whole do the oldest ones go.
   int guardadas = 0;
@@ -185,9 +158,7 @@ QString restauraCopia(const QString& carpeta, const QString& copia, Engine& moto
 
   const QString destino = existe ? actual.path : QDir(carpeta).filePath(elegida->base);
   if (existe) {
-    if (tipoActual == FileKind::Access && tieneBloqueo(QDir(carpeta), actual.name)) {
-      throw locked(actual.name);
-    }
+    compruebaQueNadieLaTieneAbierta(carpeta, actual.name);
     // Held while its own copy is made: no other program writes meanwhile.
     std::unique_ptr<Database> base = motor.OpenDatabase(actual.name);
     Transaction retenida(*base);

@@ -53,15 +53,9 @@ std::vector<Copia> copiasDe(const QString& carpeta);
 // the newest ten are removed. `reloj` gives the moment. When the copy cannot be
 // made (a full disk, a folder that cannot be written), throws an engine error that
 // says so and that nothing was changed.
-//
-// An Access database that another program had open when the run began (Jet's lock
-// file .ldb or .laccdb beside it) is copied all the same, byte for byte; `aviso`
-// is told, in Spanish, that the copy may lack what that program had not yet
-// written.
 class CopiasEnCarpeta final : public CopiasDeSeguridad {
  public:
-  CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj,
-                  std::function<void(const QString&)> aviso = {});
+  CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj);
 
   void antesDeCambiar(Database& base) override;
 
@@ -71,9 +65,7 @@ class CopiasEnCarpeta final : public CopiasDeSeguridad {
  private:
   QString carpeta_;
   std::function<QDateTime()> reloj_;
-  std::function<void(const QString&)> aviso_;
-  QStringList conBloqueo_;  // databases whose lock file was there when the run began
-  QStringList copiadas_;    // databases copied in this run
+  QStringList copiadas_;  // databases copied in this run
   std::vector<QString> hechas_;
 };
 
@@ -83,7 +75,7 @@ class CopiasEnCarpeta final : public CopiasDeSeguridad {
 //  - refuses a file that is not one of the copies of that folder;
 //  - refuses when the copy does not open as a database of the same kind as the one
 //    it replaces (SQLite or Access);
-//  - refuses while another program holds the database (the locked message);
+//  - refuses while another program holds the database (compruebaQueNadieLaTieneAbierta);
 //  - first copies the database it replaces, through `copias`, so that a restore can
 //    itself be undone;
 //  - replaces it atomically: the copy is written beside the database, then renamed

@@ -1,6 +1,7 @@
 #include "window/ejecuta_ventana.h"
 
 #include "configuration/formulario.h"
+#include "database/bloqueo.h"
 #include "database/copias_seguridad.h"
 #include "database/engine_error.h"
 #include "window/mensajes_al_dia.h"
@@ -45,8 +46,10 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
   std::optional<VentanaZelandra> ventana;
   try {
     bases = abreBases();
-    // The same copies as the command line's, before the run's first change.
+    // The same refusal and copies as the command line's, before the run's first
+    // change.
     if (!bases.carpeta.isEmpty()) {
+      database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
       copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }
     formulario.emplace(*bases.motor, alDia, hoy, bases.ficheros, copias ? &*copias : nullptr);

@@ -99,17 +99,6 @@ TEST_F(CopiasEnCarpetaTest, DosCopiasDelMismoSegundoNoSePisan) {
             (QStringList{"Concurso-20251231-233000-2.Mdb", "Concurso-20251231-233000.Mdb"}));
 }
 
-TEST_F(CopiasEnCarpetaTest, AvisaCuandoOtroProgramaTeniaAbiertaLaBase) {
-  creaFichero(bases_.ruta() + QStringLiteral("/Concurso.ldb"));
-  QStringList avisos;
-  CopiasEnCarpeta copias(
-      bases_.ruta(), [] { return kMomento; },
-      [&avisos](const QString& aviso) { avisos.append(aviso); });
-  copias.antesDeCambiar(*bases_.abre(bases_.ficheros().FicheroConcursos));
-  ASSERT_EQ(avisos.size(), 1);
-  EXPECT_TRUE(avisos[0].contains(QStringLiteral("'Concurso.Mdb'"))) << avisos[0].toStdString();
-}
-
 TEST_F(CopiasEnCarpetaTest, SinCarpetaDeCopiasDiceQueNoSeHaCambiadoNada) {
   creaFichero(bases_.ruta() + u'/' + CarpetaCopias);  // a file where the folder should be
   CopiasEnCarpeta copias(bases_.ruta(), [] { return kMomento; });

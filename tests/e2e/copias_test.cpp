@@ -159,6 +159,35 @@ TEST_F(Copias, RestaurarDevuelveElEstadoDeAntesYSePuedeDeshacer) {
   EXPECT_EQ(volcado(concursos()), configurada);
 }
 
+// Jet's lock file beside the contest database: Tesmora has it open. Every command
+// that would change it stops before the first change, and makes no copy either.
+TEST_F(Copias, ConLaBaseAbiertaEnTesmoraNadaLaCambia) {
+  creaMuestra();
+  ASSERT_EQ(cli(QStringLiteral("configure"), {QStringLiteral("--no-backup")}).salida, 0);
+  {
+    QFile bloqueo(demo() + QStringLiteral("/Concurso.ldb"));
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+  }
+  const QMap<QString, QByteArray> antes = huellas(demo());
+  const QStringList ordenes[] = {
+      {QStringLiteral("configure"), QStringLiteral("--replace")},
+      {QStringLiteral("repair")},
+  };
+  for (const QStringList& orden : ordenes) {
+    SCOPED_TRACE(orden.join(u' ').toStdString());
+    const Ejecucion e = cli(orden[0], orden.mid(1));
+    EXPECT_EQ(e.salida, 2) << e;
+    EXPECT_TRUE(
+        e.errores.contains(QStringLiteral("Tesmora u otro programa tiene abierta la base "
+                                          "de datos 'Concurso.Mdb'")))
+        << e;
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("'Concurso.ldb'"))) << e;
+    EXPECT_EQ(huellas(demo()), antes);
+  }
+  // Read-only commands go on: they change nothing Tesmora could be writing.
+  EXPECT_EQ(cli(QStringLiteral("check")).salida, 0);
+}
+
 TEST_F(Copias, RestaurarRechazaLoQueNoEsUnaCopiaDeLaCarpeta) {
   creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
   ASSERT_EQ(cli(QStringLiteral("configure")).salida, 0);
