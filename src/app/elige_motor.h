@@ -23,7 +23,9 @@ QString controladorAccess(const QStringList& instalados);
 // or the contest database `ficheros` names is.
 bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros);
 
-// The engine for `carpeta`, and the databases LocalizaFicheros finds through it. `motor` "sqlite"
+// The engine for `carpeta`, and the databases LocalizaFicheros finds through it.
+// A `carpeta` that does not exist, or is not a folder, throws FileNotFound naming
+// it as the user's system writes it. `motor` "sqlite"
 // is the SQLite engine; "odbc" the ODBC engine with `controladorOdbc` (empty: the installed Access
 // driver, else AccessDriver). `motor` empty chooses: a folder whose registry or contest database is
 // an Access file goes through ODBC with `controladorOdbc`, else the Access driver of `instalados`;

@@ -4,6 +4,7 @@
 #include "database/engine_error.h"
 #include "database/file_kind.h"
 #include "database/file_names.h"
+#include "platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace zelandra::database {
 
@@ -177,16 +176,16 @@ QString restauraCopia(const QString& carpeta, const QString& copia, Engine& moto
                                        "Compruebe que hay espacio en el disco. No se ha "
                                        "cambiado nada."));
   }
-  // Renamed over the database in one step: a kill leaves the old file or this one.
-  std::error_code error;
-  std::filesystem::rename(std::filesystem::path(parcial.toStdWString()),
-                          std::filesystem::path(destino.toStdWString()), error);
-  if (error) {
+  // On the disk before it takes the database's name, and then renamed over it in
+  // one step: a kill or a power cut leaves the old file or this one.
+  platform::Failure fallo = platform::flushFile(parcial);
+  if (fallo.isEmpty()) fallo = platform::replaceFile(parcial, destino);
+  if (!fallo.isEmpty()) {
     QFile::remove(parcial);
     throw engineFailure(actual.name,
-                        QStringLiteral("no se pudo poner la copia en su lugar (%1). No se ha "
+                        QStringLiteral("no se pudo poner la copia en su lugar: %1. No se ha "
                                        "cambiado nada.")
-                            .arg(legible(QString::fromStdString(error.message()))));
+                            .arg(legible(fallo)));
   }
   return QFileInfo(destino).fileName();
 }

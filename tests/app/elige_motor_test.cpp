@@ -15,16 +15,6 @@ namespace {
 
 using database::ErrorCode;
 
-TEST(ControladoresOdbc, SeLeenLasSeccionesDeOdbcinstMenosLaDelGestor) {
-  const QString texto = QStringLiteral(
-      "[ODBC]\nTrace=No\n\n"
-      "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=libsqlite3odbc.so\n"
-      "  [ Microsoft Access Driver (*.mdb, *.accdb) ]  \nDriver=x\n"
-      "; [Comentado]\n[SQLite3]\n[]\n");
-  EXPECT_EQ(platform::odbcinstDrivers(texto),
-            (QStringList{"SQLite3", "Microsoft Access Driver (*.mdb, *.accdb)"}));
-}
-
 TEST(ControladoresOdbc, ElDeAccessEsElDeWindowsOElPrimeroQueSeLlameComoEl) {
   struct Caso {
     QStringList instalados;
@@ -163,6 +153,22 @@ TEST_F(EligeMotorTest, UnControladorQueNoEstaInstaladoSeRechazaNombrandolo) {
   }
   // The driver manager does not tell case apart in a driver's name.
   EXPECT_TRUE(leeSqlite(*app::eligeMotor(carpeta_.ruta(), "odbc", "sqlite3", sinAccess_).motor));
+}
+
+TEST_F(EligeMotorTest, UnaCarpetaQueNoLoEsSeNombraAntesQueSusBases) {
+  creaConcursoSqlite();
+  const struct {
+    QString carpeta;
+    const char* dice;
+  } casos[] = {
+      {carpeta_.fichero("no-existe"), "No se encuentra la carpeta de trabajo"},
+      {carpeta_.fichero("Concurso.Mdb"), "no es una carpeta"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.dice);
+    EXPECT_TRUE(lanza([&] { app::eligeMotor(caso.carpeta, "", "", sinAccess_); },
+                      ErrorCode::FileNotFound, {caso.carpeta, caso.dice}));
+  }
 }
 
 TEST_F(EligeMotorTest, UnMotorDesconocidoSeRechazaNombrandolo) {

@@ -1,0 +1,91 @@
+#include "platform/platform.h"
+
+#include "support/carpeta_temporal.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace zelandra::platform {
+namespace {
+
+using testing::CarpetaTemporal;
+
+void escribe(const QString& ruta, const QByteArray& contenido) {
+  QFile fichero(ruta);
+  ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+  fichero.write(contenido);
+}
+
+QByteArray lee(const QString& ruta) {
+  QFile fichero(ruta);
+  return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
+}
+
+TEST(ReplaceFile, ElNuevoOcupaElLugarDelViejoYDejaDeEstarDondeEstaba) {
+  CarpetaTemporal carpeta;
+  escribe(carpeta.fichero("Concurso.Mdb"), "viejo");
+  escribe(carpeta.fichero("Concurso.Mdb.restaurando"), "nuevo");
+  EXPECT_EQ(
+      replaceFile(carpeta.fichero("Concurso.Mdb.restaurando"), carpeta.fichero("Concurso.Mdb")),
+      Failure());
+  EXPECT_EQ(lee(carpeta.fichero("Concurso.Mdb")), "nuevo");
+  EXPECT_FALSE(QFile::exists(carpeta.fichero("Concurso.Mdb.restaurando")));
+}
+
+// A failure leaves both files as they were and says why in Spanish.
+TEST(ReplaceFile, UnFalloLoDiceYNoTocaNada) {
+  CarpetaTemporal carpeta;
+  escribe(carpeta.fichero("Concurso.Mdb"), "viejo");
+  const Failure sinOrigen =
+      replaceFile(carpeta.fichero("no-existe"), carpeta.fichero("Concurso.Mdb"));
+  EXPECT_EQ(sinOrigen, QStringLiteral("el archivo no existe"));
+  EXPECT_EQ(lee(carpeta.fichero("Concurso.Mdb")), "viejo");
+
+  // A folder with something in it where the file should go.
+  ASSERT_TRUE(QDir(carpeta.ruta()).mkpath(QStringLiteral("Ocupada/dentro")));
+  const Failure sobreCarpeta =
+      replaceFile(carpeta.fichero("Concurso.Mdb"), carpeta.fichero("Ocupada"));
+  EXPECT_FALSE(sobreCarpeta.isEmpty());
+  EXPECT_EQ(lee(carpeta.fichero("Concurso.Mdb")), "viejo");
+
+  EXPECT_EQ(flushFile(carpeta.fichero("no-existe")), QStringLiteral("el archivo no existe"));
+  EXPECT_EQ(flushFile(carpeta.fichero("Concurso.Mdb")), Failure());
+}
+
+TEST(JetLock, ElArchivoDeBloqueoEsElDeLaBaseEnCualquierCaja) {
+  struct Caso {
+    const char* fichero;  // made beside Concurso.Mdb
+    bool esSuyo;
+  };
+  const Caso casos[] = {
+      {"Concurso.ldb", true},  {"concurso.LDB", true},      {"Concurso.laccdb", true},
+      {"RadioLog.ldb", false}, {"Concurso.ldb.bak", false}, {"Concurso", false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.fichero);
+    CarpetaTemporal carpeta;
+    escribe(carpeta.fichero("Concurso.Mdb"), "x");
+    escribe(carpeta.fichero(QString::fromUtf8(caso.fichero)), "x");
+    const QString base = carpeta.fichero("Concurso.Mdb");
+    EXPECT_EQ(jetLockFile(base),
+              caso.esSuyo ? carpeta.fichero(QString::fromUtf8(caso.fichero)) : QString());
+    // Here no system call tells whether another program holds it: any lock file
+    // counts as held.
+    EXPECT_EQ(jetLock(base), caso.esSuyo ? JetLock::Held : JetLock::None);
+  }
+}
+
+TEST(OdbcinstDrivers, SeLeenLasSeccionesMenosLaDelGestor) {
+  const QString texto = QStringLiteral(
+      "[ODBC]\nTrace=No\n\n"
+      "[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=libsqlite3odbc.so\n"
+      "  [ Microsoft Access Driver (*.mdb, *.accdb) ]  \nDriver=x\n"
+      "; [Comentado]\n[SQLite3]\n[]\n");
+  EXPECT_EQ(odbcinstDrivers(texto),
+            (QStringList{"SQLite3", "Microsoft Access Driver (*.mdb, *.accdb)"}));
+}
+
+}  // namespace
+}  // namespace zelandra::platform
