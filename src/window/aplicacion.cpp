@@ -2,12 +2,22 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 
 namespace zelandra {
 
 QIcon iconoZelandra() {
-  return QIcon(QStringLiteral(":/zelandra/zelandra.svg"));
+  const QString svg = QStringLiteral(":/zelandra/zelandra.svg");
+  if (QFile::exists(svg)) return QIcon(svg);
+  // The Windows build carries the emblem drawn at each size instead.
+  QIcon icono;
+  const QDir dibujos(QStringLiteral(":/zelandra"));
+  for (const QString& fichero : dibujos.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+    icono.addFile(dibujos.filePath(fichero));
+  }
+  return icono;
 }
 
 void presentaAplicacion() {
@@ -19,16 +29,21 @@ void presentaAplicacion() {
 }
 
 std::unique_ptr<QTranslator> instalaTraduccionesDeQt(const QLocale& idioma) {
-  const QString carpeta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // Qt's own folder first; then the Spanish catalogue the Windows build carries
+  // inside, for its Qt's folder is on the machine that built it.
+  const QStringList carpetas{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                             QStringLiteral(":/traducciones")};
   auto traducciones = std::make_unique<QTranslator>();
-  // Only qtbase: the program uses no other Qt module with texts of its own.
-  if (!traducciones->load(idioma, QStringLiteral("qtbase"), QStringLiteral("_"), carpeta) &&
-      !traducciones->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), carpeta)) {
-    return nullptr;
+  for (const QLocale& cual : {idioma, QLocale(QLocale::Spanish, QLocale::Spain)}) {
+    for (const QString& carpeta : carpetas) {
+      // Only qtbase: the program uses no other Qt module with texts of its own.
+      if (traducciones->load(cual, QStringLiteral("qtbase"), QStringLiteral("_"), carpeta)) {
+        QCoreApplication::installTranslator(traducciones.get());
+        return traducciones;
+      }
+    }
   }
-  QCoreApplication::installTranslator(traducciones.get());
-  return traducciones;
+  return nullptr;
 }
 
 bool botonesDeQtTraducidos() {
