@@ -4,18 +4,10 @@
 #include "support/carpeta_temporal.h"
 #include "support/lanza.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace zelandra::database {
 namespace {
-
-void creaFichero(const QString& ruta) {
-  QFile fichero(ruta);
-  ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
-  fichero.write("x");
-}
 
 // A lock file beside a database stops a run that would change it; one beside
 // another database, or a database that is not there, does not.
@@ -35,8 +27,8 @@ TEST(CompruebaQueNadieLaTieneAbierta, ElArchivoDeBloqueoDeJetOAceDetieneLaEjecuc
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.bloqueo ? caso.bloqueo : "sin bloqueo");
     testing::CarpetaTemporal carpeta;
-    creaFichero(carpeta.fichero("Concurso.Mdb"));
-    if (caso.bloqueo) creaFichero(carpeta.fichero(QString::fromUtf8(caso.bloqueo)));
+    carpeta.escribe("Concurso.Mdb");
+    if (caso.bloqueo) carpeta.escribe(QString::fromUtf8(caso.bloqueo));
     if (caso.detiene) {
       EXPECT_TRUE(
           testing::lanza([&] { compruebaQueNadieLaTieneAbierta(carpeta.ruta(), "Concurso.Mdb"); },
@@ -48,7 +40,7 @@ TEST(CompruebaQueNadieLaTieneAbierta, ElArchivoDeBloqueoDeJetOAceDetieneLaEjecuc
     }
   }
   testing::CarpetaTemporal vacia;
-  creaFichero(vacia.fichero("Concurso.ldb"));
+  vacia.escribe("Concurso.ldb");
   EXPECT_NO_THROW(compruebaQueNadieLaTieneAbierta(vacia.ruta(), "Concurso.Mdb"));
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 using testing::CarpetaTemporal;
 
-void escribe(const QString& ruta, const QByteArray& contenido) {
-  QFile fichero(ruta);
-  ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
-  fichero.write(contenido);
-}
-
 QByteArray lee(const QString& ruta) {
   QFile fichero(ruta);
   return fichero.open(QIODevice::ReadOnly) ? fichero.readAll() : QByteArray();
@@ -25,8 +19,8 @@ QByteArray lee(const QString& ruta) {
 
 TEST(ReplaceFile, ElNuevoOcupaElLugarDelViejoYDejaDeEstarDondeEstaba) {
   CarpetaTemporal carpeta;
-  escribe(carpeta.fichero("Concurso.Mdb"), "viejo");
-  escribe(carpeta.fichero("Concurso.Mdb.restaurando"), "nuevo");
+  carpeta.escribe("Concurso.Mdb", "viejo");
+  carpeta.escribe("Concurso.Mdb.restaurando", "nuevo");
   EXPECT_EQ(
       replaceFile(carpeta.fichero("Concurso.Mdb.restaurando"), carpeta.fichero("Concurso.Mdb")),
       Failure());
@@ -37,7 +31,7 @@ TEST(ReplaceFile, ElNuevoOcupaElLugarDelViejoYDejaDeEstarDondeEstaba) {
 // A failure leaves both files as they were and says why in Spanish.
 TEST(ReplaceFile, UnFalloLoDiceYNoTocaNada) {
   CarpetaTemporal carpeta;
-  escribe(carpeta.fichero("Concurso.Mdb"), "viejo");
+  carpeta.escribe("Concurso.Mdb", "viejo");
   const Failure sinOrigen =
       replaceFile(carpeta.fichero("no-existe"), carpeta.fichero("Concurso.Mdb"));
   EXPECT_EQ(sinOrigen, QStringLiteral("el archivo no existe"));
@@ -66,8 +60,8 @@ TEST(JetLock, ElArchivoDeBloqueoEsElDeLaBaseEnCualquierCaja) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.fichero);
     CarpetaTemporal carpeta;
-    escribe(carpeta.fichero("Concurso.Mdb"), "x");
-    escribe(carpeta.fichero(QString::fromUtf8(caso.fichero)), "x");
+    carpeta.escribe("Concurso.Mdb");
+    carpeta.escribe(QString::fromUtf8(caso.fichero));
     const QString base = carpeta.fichero("Concurso.Mdb");
     EXPECT_EQ(jetLockFile(base),
               caso.esSuyo ? carpeta.fichero(QString::fromUtf8(caso.fichero)) : QString());

@@ -11,6 +11,8 @@ class CarpetaTemporal {
   CarpetaTemporal();
   QString ruta() const { return dir_.path(); }
   QString fichero(const QString& nombre) const { return dir_.filePath(nombre); }
+  // Writes the file `nombre` of the folder with `contenido`; its path.
+  QString escribe(const QString& nombre, const QByteArray& contenido = "x") const;
 
  private:
   QTemporaryDir dir_;

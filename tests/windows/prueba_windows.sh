@@ -80,11 +80,20 @@ inicia() {
   # Up until "termina", so that each case pays only for its own processes. What
   # stays up holds none of the test's output streams, for which ctest waits.
   wineserver -p </dev/null >/dev/null 2>&1
-  wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+  # Wine ends its desktop process when no program is left, and the next program
+  # that draws starts it again, handing it its own standard streams: the desktop
+  # would then hold a file a case redirected to. One program waits, reading a pipe,
+  # for the whole session, and the desktop is started by one with no streams.
+  mkfifo "$SESION/vigilia"
+  wine cmd /c "set /p nada=" <"$SESION/vigilia" >/dev/null 2>&1 &
+  sleep infinity >"$SESION/vigilia" 2>/dev/null </dev/null &
+  echo $! >"$SESION/vigilia.pid"
+  wine "$cli_exe" --version </dev/null >/dev/null 2>&1
 }
 
 termina() {
   wine_entorno "$prefijo"
+  [[ -f $SESION/vigilia.pid ]] && kill "$(<"$SESION/vigilia.pid")" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   [[ -f $SESION/xvfb.pid ]] && kill "$(<"$SESION/xvfb.pid")" 2>/dev/null || true
   rm -rf "$prefijo"
@@ -308,11 +317,15 @@ verificacion() {
   [[ -n $informe ]] || { falla "verificar.cmd no deja su informe"; return; }
   local esperado
   for esperado in "=== zelandra-cli configure --folder" "El concurso ha sido configurado" \
-    "=== zelandra-cli restore Concurso-" "Restaurada la copia"; do
+    "=== zelandra-cli restore \"Concurso-" "Restaurada la copia"; do
     grep -qF "$esperado" "$informe" || falla "el informe no tiene «$esperado»"
   done
-  # Every step ran, and those that change the copy succeeded.
-  [[ $(grep -c '^--- salida' "$informe") == 10 ]] || falla "el informe no tiene los diez pasos"
+  # Every step ran, each with its exit status; those that change the copy, and the
+  # check after them, succeeded (the first check finds the sample's older layout).
+  local salidas
+  salidas=$(tr -d '\r' <"$informe" | awk '/^=== zelandra-cli/ {orden = $3} /^--- salida/ {printf "%s=%s ", orden, $3}')
+  [[ $salidas == "--version=0 check=1 preview=0 configure=0 check=0 configure=0 backups=0 restore=0 check=0 " ]] ||
+    falla "las salidas de los pasos no son las esperadas: $salidas"
   [[ $(cd "$muestra" && sha256sum ./*) == "$antes" ]] || falla "verificar.cmd ha cambiado la carpeta original"
   rm -f "$informe"
 }
