@@ -6,8 +6,6 @@
 #include "sql/odbc_engine.h"
 #include "sql/sqlite_engine.h"
 
-#include <QFileInfo>
-
 namespace zelandra::app {
 
 namespace {
@@ -33,29 +31,6 @@ std::unique_ptr<database::Engine> motorAccess(const QString& carpeta,
                      "de 32 bits: use ZELANDRA para Windows, que es de 32 bits (en Linux, "
                      "instalado en el mismo prefijo de Wine que Tesmora).")
           .arg(database::AccessDriver, database::JetDriver));
-}
-
-// The working folder itself, named as the user's system writes it: a share of
-// another machine (\\servidor\tesmora) that cannot be reached is told as such,
-// not as a database missing from it.
-void compruebaCarpeta(const QString& carpeta) {
-  const QFileInfo info(carpeta);
-  const QString nombre = database::legible(platform::nativePath(carpeta));
-  if (!info.exists()) {
-    throw database::EngineError(
-        database::ErrorCode::FileNotFound,
-        QStringLiteral("No se encuentra la carpeta de trabajo '%1'. Compruebe su nombre; si es "
-                       "una carpeta compartida de otro equipo, que ese equipo está encendido y "
-                       "la comparte.")
-            .arg(nombre));
-  }
-  if (!info.isDir()) {
-    throw database::EngineError(
-        database::ErrorCode::FileNotFound,
-        QStringLiteral("'%1' no es una carpeta. Indique la carpeta de trabajo de Tesmora, la que "
-                       "tiene sus bases de datos.")
-            .arg(nombre));
-  }
 }
 
 // A driver asked for by name must be one the driver manager knows: otherwise every
@@ -98,7 +73,7 @@ database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor
                                     const QString& controladorOdbc, const QStringList& instalados) {
   database::BasesDeTrabajo bases;
   bases.carpeta = carpeta;
-  compruebaCarpeta(carpeta);
+  database::compruebaCarpetaDeTrabajo(carpeta);
   compruebaInstalado(controladorOdbc, instalados);
   if (motor == QLatin1String("sqlite")) {
     bases.motor = database::makeSqliteEngine(carpeta);

@@ -25,7 +25,7 @@ bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros)
 
 // The engine for `carpeta`, and the databases LocalizaFicheros finds through it.
 // A `carpeta` that does not exist, or is not a folder, throws FileNotFound naming
-// it as the user's system writes it. `motor` "sqlite"
+// it as the user's system writes it (database::compruebaCarpetaDeTrabajo). `motor` "sqlite"
 // is the SQLite engine; "odbc" the ODBC engine with `controladorOdbc` (empty: the installed Access
 // driver, else AccessDriver). `motor` empty chooses: a folder whose registry or contest database is
 // an Access file goes through ODBC with `controladorOdbc`, else the Access driver of `instalados`;

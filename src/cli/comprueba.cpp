@@ -28,15 +28,36 @@ QJsonValue valor(const database::Value& v) {
   return v.toText();
 }
 
-QJsonObject comoJson(const Problema& p) {
+// The entries of a problem: one, but for orphans one per number named, then one
+// that counts the rest ("orphan_rows_more").
+QJsonArray comoJson(const Problema& p) {
   QJsonObject o{{QStringLiteral("kind"), configuration::nombreDelTipo(p.tipo)},
                 {QStringLiteral("repair"), p.reparable()}};
   switch (p.tipo) {
-    case Problema::Tipo::FilasHuerfanas:
-      o[QStringLiteral("table")] = p.tabla;
-      o[QStringLiteral("number")] = valor(p.numero);
-      o[QStringLiteral("rows")] = static_cast<qint64>(p.filas);
-      break;
+    case Problema::Tipo::FilasHuerfanas: {
+      QJsonArray entradas;
+      long nombradas = 0;
+      for (const database::ValueCount& numero : p.huerfanas.first) {
+        QJsonObject e = o;
+        e[QStringLiteral("table")] = p.tabla;
+        e[QStringLiteral("number")] = valor(numero.value);
+        e[QStringLiteral("rows")] = static_cast<qint64>(numero.rows);
+        entradas.append(e);
+        nombradas += numero.rows;
+      }
+      const auto resto =
+          static_cast<qint64>(p.huerfanas.values) - static_cast<qint64>(p.huerfanas.first.size());
+      if (resto > 0) {
+        entradas.append(
+            QJsonObject{{QStringLiteral("kind"), QStringLiteral("orphan_rows_more")},
+                        {QStringLiteral("repair"), p.reparable()},
+                        {QStringLiteral("table"), p.tabla},
+                        {QStringLiteral("numbers"), resto},
+                        {QStringLiteral("rows"), static_cast<qint64>(p.huerfanas.rows - nombradas)},
+                        {QStringLiteral("last"), valor(p.huerfanas.last)}});
+      }
+      return entradas;
+    }
     case Problema::Tipo::UltimoAtrasado:
       o[QStringLiteral("ultimo")] = static_cast<qint64>(p.ultimo);
       o[QStringLiteral("highest")] = static_cast<qint64>(p.mayor);
@@ -69,24 +90,32 @@ QJsonObject comoJson(const Problema& p) {
       o[QStringLiteral("obsolete")] = QJsonArray::fromStringList(p.sobran);
       break;
     case Problema::Tipo::BaseDanada:
-      o[QStringLiteral("detail")] = p.detalle;
+      o[QStringLiteral("detail")] = p.defectos.join(QStringLiteral("; "));
       break;
   }
-  return o;
+  return QJsonArray{o};
 }
 
-// The problems as JSON, with the counts of those repair mends and those it does not.
-QJsonObject informe(const std::vector<Problema>& problemas) {
-  QJsonArray lista;
-  int reparables = 0;
+QJsonArray lista(const std::vector<Problema>& problemas) {
+  QJsonArray entradas;
   for (const Problema& p : problemas) {
-    lista.append(comoJson(p));
-    if (p.reparable()) ++reparables;
+    for (const QJsonValue& e : comoJson(p)) entradas.append(e);
+  }
+  return entradas;
+}
+
+// The problems as JSON, with the counts of the entries repair mends and of those
+// it does not.
+QJsonObject informe(const std::vector<Problema>& problemas) {
+  const QJsonArray entradas = lista(problemas);
+  int reparables = 0;
+  for (const QJsonValue& e : entradas) {
+    if (e[QStringLiteral("repair")].toBool()) ++reparables;
   }
   return QJsonObject{
-      {QStringLiteral("problems"), lista},
+      {QStringLiteral("problems"), entradas},
       {QStringLiteral("repairable"), reparables},
-      {QStringLiteral("unrepairable"), static_cast<int>(problemas.size()) - reparables}};
+      {QStringLiteral("unrepairable"), static_cast<int>(entradas.size()) - reparables}};
 }
 
 void lineas(const std::vector<Problema>& problemas, QTextStream& salida) {
@@ -126,6 +155,7 @@ int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
     const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     if (!bases.carpeta.isEmpty()) {
       database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+      database::limpiaRestos(bases.carpeta);
     }
     std::optional<database::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
@@ -136,9 +166,7 @@ int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
     const std::vector<Problema> quedan = configuration::Comprueba(*bases.motor, bases.ficheros);
     if (opciones.json) {
       QJsonObject r = informe(quedan);
-      QJsonArray hechos;
-      for (const Problema& p : reparados) hechos.append(comoJson(p));
-      r[QStringLiteral("repaired")] = hechos;
+      r[QStringLiteral("repaired")] = lista(reparados);
       salida << QJsonDocument(r).toJson(QJsonDocument::Indented);
     } else {
       salida << "Base de datos de concursos: "

@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace zelandra::cli {
 
@@ -23,6 +24,7 @@ int salidaDeAceptar(ResultadoAceptar resultado) {
       return SalidaConfigurado;
     case ResultadoAceptar::FaltaDistrito:
     case ResultadoAceptar::FaltaReferencia:
+    case ResultadoAceptar::TextoNoAdmitido:
       return SalidaNoConfigurado;
     case ResultadoAceptar::NoSustituido:
     case ResultadoAceptar::NoConfirmado:
@@ -34,28 +36,16 @@ int salidaDeAceptar(ResultadoAceptar resultado) {
   return SalidaNoConfigurado;
 }
 
-QString demasiadoLargo(const OpcionesConfigure& opciones) {
-  const struct {
-    const std::optional<QString>& texto;
-    int maximo;
-    const char* mensaje;  // %1 the text, %2 its length, %3 the limit
-  } limites[] = {
-      {opciones.referencia, configuration::longitudMaxima(configuration::Caja::Referencia),
-       "La referencia '%1' tiene %2 caracteres, y la casilla de SU MATRÍCULA o el control "
-       "admite %3 como mucho."},
-      {opciones.distrito, configuration::longitudDistritoSalida(),
-       "El distrito '%1' tiene %2 caracteres, y el campo DistritoSalida de la tabla Concursos "
-       "admite %3 como mucho."},
+QString textoRechazado(const OpcionesConfigure& opciones) {
+  const std::pair<const std::optional<QString>&, configuration::Caja> textos[] = {
+      {opciones.referencia, configuration::Caja::Referencia},
+      {opciones.distrito, configuration::Caja::Distrito},
   };
-  for (const auto& limite : limites) {
-    if (!limite.texto) continue;
-    const int n = configuration::caracteres(*limite.texto);
-    if (n <= limite.maximo) continue;
-    return QString::fromUtf8(limite.mensaje)
-               .arg(database::legible(*limite.texto))
-               .arg(n)
-               .arg(limite.maximo) +
-           QStringLiteral(" No se ha configurado nada.");
+  for (const auto& [texto, caja] : textos) {
+    if (!texto) continue;
+    if (QString rechazo = configuration::textoNoAdmitido(caja, *texto); !rechazo.isEmpty()) {
+      return rechazo;
+    }
   }
   return {};
 }
@@ -82,7 +72,7 @@ ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
 
 int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBases, QDate hoy,
                      QTextStream& salida, QTextStream& errores) {
-  if (const QString rechazo = demasiadoLargo(opciones); !rechazo.isEmpty()) {
+  if (const QString rechazo = textoRechazado(opciones); !rechazo.isEmpty()) {
     errores << rechazo << Qt::endl;
     return SalidaNoConfigurado;
   }
@@ -98,6 +88,7 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
     // program's.
     if (!bases.carpeta.isEmpty()) {
       database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+      database::limpiaRestos(bases.carpeta);
     }
     std::optional<database::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {

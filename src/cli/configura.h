@@ -23,11 +23,13 @@ using AbreBases = std::function<database::BasesDeTrabajo(const OpcionesCarpeta&)
 
 // The pieces of configure that preview runs too.
 
-// A text the user gives that a box or a field of the window could not hold whole
-// is refused before anything is opened (the box would drop the keys beyond its
-// length and accept a code the user did not mean): the refusal, in Spanish, or
-// empty when none.
-QString demasiadoLargo(const OpcionesConfigure& opciones);
+// A text the user gives (--reference, --district) that a box or a field of the
+// window could not hold as it is (configuration::textoNoAdmitido: a control
+// character, more characters than the box or more positions than the field) is
+// refused before anything is opened: the box would drop the keys beyond its
+// length and accept a code the user did not mean, and the database would refuse
+// it only after the copy. The refusal, in Spanish, or empty when none.
+QString textoRechazado(const OpcionesConfigure& opciones);
 
 // The user's choices made on a form after its start-up (participant, location,
 // the district and the reference typed key by key), then the click on
@@ -55,8 +57,10 @@ QString rutaParaMostrar(const database::BasesDeTrabajo& bases, const QString& no
 // Every box of the window goes to `salida` as a line (MensajesConsola); questions
 // are answered Yes with --replace, else No. An error's text goes to `errores`:
 // this is the one place of the command where errors are caught, those of opening
-// the databases included. A reference longer than Referencia holds is refused on
-// `errores` before anything is opened. Returns one of the statuses above.
+// the databases included. A reference or a district that textoRechazado refuses
+// is refused on `errores` before anything is opened. Before the run works on the
+// folder, what interrupted runs left there is removed (limpiaRestos). Returns one
+// of the statuses above.
 int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBases, QDate hoy,
                      QTextStream& salida, QTextStream& errores);
 

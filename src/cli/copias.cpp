@@ -17,26 +17,30 @@ QString carpetaDeTrabajo(const OpcionesCarpeta& carpeta) {
   return carpeta.carpeta.isEmpty() ? QDir::currentPath() : QDir(carpeta.carpeta).absolutePath();
 }
 
-int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida) {
+int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida, QTextStream& errores) {
   const QString carpeta = carpetaDeTrabajo(opciones.carpeta);
-  const std::vector<database::Copia> copias = database::copiasDe(carpeta);
-  if (copias.empty()) {
-    salida << "No hay copias de seguridad en "
-           << database::legible(
-                  QDir::toNativeSeparators(QDir(carpeta).filePath(database::CarpetaCopias)))
-           << ".\n";
+  return atrapaErrores(errores, [&] {
+    database::compruebaCarpetaDeTrabajo(carpeta);
+    database::limpiaRestos(carpeta);
+    const std::vector<database::Copia> copias = database::copiasDe(carpeta);
+    if (copias.empty()) {
+      salida << "No hay copias de seguridad en "
+             << database::legible(
+                    QDir::toNativeSeparators(QDir(carpeta).filePath(database::CarpetaCopias)))
+             << ".\n";
+      salida.flush();
+      return 0;
+    }
+    const QLocale espanol(QLocale::Spanish, QLocale::Spain);
+    for (const database::Copia& copia : copias) {
+      salida << database::legible(copia.fichero) << "  "
+             << copia.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) << "  "
+             << espanol.toString(copia.tamano) << " bytes  copia de "
+             << database::legible(copia.base) << "\n";
+    }
     salida.flush();
     return 0;
-  }
-  const QLocale espanol(QLocale::Spanish, QLocale::Spain);
-  for (const database::Copia& copia : copias) {
-    salida << database::legible(copia.fichero) << "  "
-           << copia.momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) << "  "
-           << espanol.toString(copia.tamano) << " bytes  copia de " << database::legible(copia.base)
-           << "\n";
-  }
-  salida.flush();
-  return 0;
+  });
 }
 
 int ejecutaRestaura(const OpcionesRestaura& opciones, const AbreBases& abreBases,
@@ -56,8 +60,8 @@ int ejecutaRestaura(const OpcionesRestaura& opciones, const AbreBases& abreBases
                   .motor
             : motorDeCarpeta(copias);
     database::CopiasEnCarpeta antes(carpeta, [] { return QDateTime::currentDateTime(); });
-    const QString restaurada =
-        database::restauraCopia(carpeta, opciones.copia, *bases.motor, *motorDeCopias, antes);
+    const QString restaurada = database::restauraCopia(carpeta, bases.ficheros, opciones.copia,
+                                                       *bases.motor, *motorDeCopias, antes);
     salida << "Restaurada la copia '" << database::legible(QFileInfo(opciones.copia).fileName())
            << "' en '" << database::legible(restaurada) << "'.\n";
     for (const QString& hecha : antes.hechas()) {

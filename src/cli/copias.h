@@ -8,9 +8,12 @@
 
 namespace zelandra::cli {
 
-// backups: the copies in "Copias de seguridad" of the working folder, newest
-// first, one line each (file, moment, size, the database it copies). Returns 0.
-int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida);
+// backups: the copies in "Copias de seguridad" of the working folder, database by
+// database, newest first, one line each (file, moment, size, the database it
+// copies), once what interrupted runs left there is removed. Returns 0; a working
+// folder that is none, or a folder of copies that is a link, is said on
+// `errores`, SalidaErrorBase.
+int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida, QTextStream& errores);
 
 // restore: puts a copy back in place of its database (restauraCopia), opening the
 // folder's databases through `abreBases` and checking an SQLite copy through an

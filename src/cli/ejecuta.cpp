@@ -39,7 +39,7 @@ int principal(const QStringList& argumentos, Entorno& entorno) {
         } else if constexpr (std::is_same_v<T, OpcionesRepair>) {
           return ejecutaRepair(orden, entorno.abreBases, entorno.salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesCopias>) {
-          return ejecutaCopias(orden, entorno.salida);
+          return ejecutaCopias(orden, entorno.salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesRestaura>) {
           return ejecutaRestaura(orden, entorno.abreBases, entorno.motorDeCarpeta, entorno.salida,
                                  entorno.errores);

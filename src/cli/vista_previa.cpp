@@ -7,9 +7,12 @@
 #include "database/engine_error.h"
 #include "database/file_kind.h"
 #include "database/file_names.h"
+#include "database/restos.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +28,16 @@ namespace {
 
 namespace Entrada = configuration::Entrada;
 using configuration::ResultadoAceptar;
+
+// The private folders of this user's previews in the temporary folder, and the
+// lock beside them. The temporary folder may be shared by every user of the
+// machine (/tmp): the names carry a mark of the user's home, so that one user's
+// lock file, which another cannot open, never stops the other's preview.
+QString marcaPrivada() {
+  const QByteArray usuario =
+      QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha256).toHex();
+  return QStringLiteral("zelandra-vista-previa-%1").arg(QString::fromLatin1(usuario.left(12)));
+}
 
 // The contest's own tables: Concursos and the eight filed by contest number.
 const QStringList TablasDelConcurso = {
@@ -230,7 +243,7 @@ void informe(const QJsonObject& r, QTextStream& salida) {
 int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abreBases, QDate hoy,
                        QTextStream& salida, QTextStream& errores) {
   const OpcionesConfigure& configure = opciones.configure;
-  if (const QString rechazo = demasiadoLargo(configure); !rechazo.isEmpty()) {
+  if (const QString rechazo = textoRechazado(configure); !rechazo.isEmpty()) {
     errores << rechazo << Qt::endl;
     return SalidaNoConfigurado;
   }
@@ -241,7 +254,22 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
           QStringLiteral("vista previa"),
           QStringLiteral("la vista previa necesita bases de datos en una carpeta del disco"));
     }
-    QTemporaryDir privada;
+    // The private copy is a leftover once a preview is killed: every preview holds
+    // the lock of the temporary folder while its copy exists, and the first to
+    // find nobody holding it removes the copies of those that are gone.
+    const QDir temporal(QDir::tempPath());
+    const QString prefijo = marcaPrivada() + QLatin1Char('-');
+    const database::TrabajoEnCurso enCurso(
+        temporal.filePath(marcaPrivada() + QStringLiteral(".bloqueo")),
+        [&temporal, &prefijo] {
+          for (const QFileInfo& vieja :
+               temporal.entryInfoList({prefijo + QLatin1Char('*')},
+                                      QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (vieja.isDir() && !vieja.isSymLink()) QDir(vieja.filePath()).removeRecursively();
+          }
+        },
+        QStringLiteral("vista previa"));
+    QTemporaryDir privada(temporal.filePath(prefijo + QStringLiteral("XXXXXX")));
     if (!privada.isValid()) {
       throw database::engineFailure(
           QStringLiteral("vista previa"),

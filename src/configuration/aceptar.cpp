@@ -95,6 +95,25 @@ ResultadoAceptar Formulario::Aceptar_Click() {
     e_.foco = Control::Referencia;
     return ResultadoAceptar::FaltaReferencia;
   }
+  // What was pasted reaches the boxes as it is: what the database would refuse, or
+  // store with a tab or an escape in it, is told before anything is written.
+  const struct {
+    bool usado;
+    Caja caja;
+    const QString& texto;
+    Control foco;
+  } cajas[] = {
+      {e_.ubicacion == Ubicacion::DistintoDistrito, Caja::Distrito, e_.Distrito, Control::Distrito},
+      {true, Caja::Referencia, e_.Referencia, Control::Referencia},
+  };
+  for (const auto& c : cajas) {
+    if (!c.usado) continue;
+    if (const QString rechazo = textoNoAdmitido(c.caja, c.texto); !rechazo.isEmpty()) {
+      mensajes_.muestra(aviso(rechazo));
+      e_.foco = c.foco;
+      return ResultadoAceptar::TextoNoAdmitido;
+    }
+  }
 
   e_.AceptarDisponible = false;
   e_.CancelarDisponible = false;
@@ -177,6 +196,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
 
   GrabaConcurso();
   escritura->commit();
+  if (copias_) copias_->cambiosGuardados();
 
   mensajes_.muestra(aviso(QStringLiteral("El concurso ha sido configurado")));
   e_.CancelarDisponible = true;

@@ -1,6 +1,7 @@
 #include "configuration/formulario.h"
 #include "database/actualizaciones.h"
 #include "database/catalogo_tablas.h"
+#include "database/engine_error.h"
 #include "database/localiza_ficheros.h"
 
 namespace zelandra::configuration {
@@ -12,6 +13,30 @@ void Formulario::LocalizaFicheros() {
       localizados_ ? *localizados_ : database::LocalizaFicheros(motor_);
   e_.FicheroConcursos = ficheros.FicheroConcursos;
   e_.FicheroLibro = ficheros.FicheroLibro;
+}
+
+// A damaged file, or one without a table the configuration writes, would
+// otherwise show only at the click, after the copy and the upgrades.
+void Formulario::CompruebaBaseConcursos() {
+  database::Database& base = actualizacion().base();
+  if (const QStringList defectos = base.QuickCheck(); !defectos.isEmpty()) {
+    throw database::EngineError(
+        database::ErrorCode::NotADatabase,
+        QStringLiteral("La base de datos de concursos '%1' está dañada: la comprobación de "
+                       "SQLite encuentra %2 en su estructura. No se ha cambiado nada. Restaure "
+                       "una copia de seguridad («zelandra-cli backups», «zelandra-cli restore») "
+                       "o repárela con Tesmora.")
+            .arg(database::legible(e_.FicheroConcursos),
+                 defectos.size() == 1 ? QStringLiteral("1 defecto")
+                                      : QStringLiteral("%1 defectos").arg(defectos.size())));
+  }
+  const QStringList tablas = base.TableNames();
+  for (const database::DefinicionTabla& tabla :
+       database::tablasConcursos(database::DisenoConcursos::Actual)) {
+    if (!tablas.contains(tabla.Nombre, Qt::CaseInsensitive)) {
+      throw database::tableNotFound(tabla.Nombre, e_.FicheroConcursos);
+    }
+  }
 }
 
 // The upgrades of the contest database share one connection and one step

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 
 namespace zelandra::configuration {
 
@@ -117,47 +116,68 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
   return faltan;
 }
 
-std::vector<Problema> problemasDeFilas(Database& base) {
+// The rows of each per-contest table under numbers no contest has: one problem
+// per table, its first numbers named.
+std::vector<Problema> huerfanas(Database& base) {
   std::vector<Problema> problemas;
   for (const QString& tabla : tablasPorConcurso()) {
-    for (const database::ValueCount& huerfanas :
-         base.Unmatched(tabla, NumeroOrden, Concursos, NumeroOrden)) {
-      Problema p(Problema::Tipo::FilasHuerfanas);
-      p.tabla = tabla;
-      p.numero = huerfanas.value;
-      p.filas = huerfanas.rows;
-      problemas.push_back(p);
-    }
+    database::UnmatchedValues halladas =
+        base.Unmatched(tabla, NumeroOrden, Concursos, NumeroOrden, HuerfanasDetalladas);
+    if (halladas.values == 0) continue;
+    Problema p(Problema::Tipo::FilasHuerfanas);
+    p.tabla = tabla;
+    p.filas = halladas.rows;
+    p.huerfanas = std::move(halladas);
+    problemas.push_back(std::move(p));
   }
+  return problemas;
+}
 
-  long filasDeControl = 0;
+// ControlConcursos as the checks read it: how many rows, and the first one's.
+struct Control {
+  long filas = 0;
   Value ultimo;
   Value activo;
-  recorre(base, database::Query{ControlConcursos, {}}, [&](database::Recordset& fila) {
-    if (filasDeControl++ == 0) {
-      ultimo = fila.GetValue(QStringLiteral("UltimoConcurso"));
-      activo = fila.GetValue(QStringLiteral("ConcursoActivo"));
+};
+
+Control control(Database& base) {
+  Control c;
+  recorre(base, database::Query{ControlConcursos, {}}, [&c](database::Recordset& fila) {
+    if (c.filas++ == 0) {
+      c.ultimo = fila.GetValue(QStringLiteral("UltimoConcurso"));
+      c.activo = fila.GetValue(QStringLiteral("ConcursoActivo"));
     }
   });
-  if (filasDeControl != 1) {
-    Problema p(Problema::Tipo::FilasDeControl);
-    p.filas = filasDeControl;
-    problemas.push_back(p);
-  }
+  return c;
+}
+
+// UltimoConcurso behind the highest number in use, when ControlConcursos has a row.
+std::optional<Problema> ultimoAtrasado(Database& base, const Control& c) {
   const std::optional<std::int64_t> mayor = entero(base.Maximum(Concursos, NumeroOrden));
-  if (filasDeControl >= 1 && mayor && entero(ultimo).value_or(0) < *mayor) {
-    Problema p(Problema::Tipo::UltimoAtrasado);
-    p.ultimo = entero(ultimo).value_or(0);
-    p.mayor = *mayor;
+  if (c.filas < 1 || !mayor || entero(c.ultimo).value_or(0) >= *mayor) return std::nullopt;
+  Problema p(Problema::Tipo::UltimoAtrasado);
+  p.ultimo = entero(c.ultimo).value_or(0);
+  p.mayor = *mayor;
+  return p;
+}
+
+std::vector<Problema> problemasDeFilas(Database& base) {
+  std::vector<Problema> problemas = huerfanas(base);
+
+  const Control c = control(base);
+  if (c.filas != 1) {
+    Problema p(Problema::Tipo::FilasDeControl);
+    p.filas = c.filas;
     problemas.push_back(p);
   }
-  if (filasDeControl >= 1 && !activo.isNull()) {
+  if (std::optional<Problema> p = ultimoAtrasado(base, c)) problemas.push_back(std::move(*p));
+  if (c.filas >= 1 && !c.activo.isNull()) {
     bool existe = false;
-    recorre(base, database::Query{Concursos, {{NumeroOrden, activo}}},
+    recorre(base, database::Query{Concursos, {{NumeroOrden, c.activo}}},
             [&existe](database::Recordset&) { existe = true; });
     if (!existe) {
       Problema p(Problema::Tipo::ActivoInexistente);
-      p.activo = activo;
+      p.activo = c.activo;
       problemas.push_back(p);
     }
   }
@@ -197,6 +217,37 @@ std::vector<Problema> problemasDeFilas(Database& base) {
     problemas.push_back(p);
   }
   return problemas;
+}
+
+// "2 filas del concurso 500, que no existe", or for many numbers "251 filas de
+// 250 concursos que no existen: 1001, 1002, 1003, 1004, 1005 y otros 245, hasta
+// el 1250".
+QString filasHuerfanas(const Problema& p) {
+  const database::UnmatchedValues& h = p.huerfanas;
+  if (h.values == 1) {
+    return QStringLiteral("%1 filas del concurso %2, que no existe")
+        .arg(h.rows)
+        .arg(database::legible(numeroComoTexto(h.last)));
+  }
+  constexpr std::size_t Nombrados = 5;
+  QStringList numeros;
+  for (std::size_t i = 0; i < h.first.size() && i < Nombrados; ++i) {
+    numeros.append(database::legible(numeroComoTexto(h.first[i].value)));
+  }
+  QString lista;
+  if (static_cast<std::size_t>(h.values) <= Nombrados) {
+    const QString ultimo = numeros.takeLast();
+    lista = numeros.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultimo;
+  } else {
+    lista = QStringLiteral("%1 y otros %2, hasta el %3")
+                .arg(numeros.join(QStringLiteral(", ")))
+                .arg(h.values - static_cast<long>(numeros.size()))
+                .arg(database::legible(numeroComoTexto(h.last)));
+  }
+  return QStringLiteral("%1 filas de %2 concursos que no existen: %3")
+      .arg(h.rows)
+      .arg(h.values)
+      .arg(lista);
 }
 
 }  // namespace
@@ -253,12 +304,8 @@ QString describe(const Problema& p) {
   using database::legible;
   switch (p.tipo) {
     case Problema::Tipo::FilasHuerfanas:
-      return QStringLiteral(
-                 "La tabla %1 tiene %2 filas del concurso %3, que no existe. Reparar: "
-                 "se borran.")
-          .arg(p.tabla)
-          .arg(p.filas)
-          .arg(legible(numeroComoTexto(p.numero)));
+      return QStringLiteral("La tabla %1 tiene %2. Reparar: se borran.")
+          .arg(p.tabla, filasHuerfanas(p));
     case Problema::Tipo::UltimoAtrasado:
       return QStringLiteral(
                  "UltimoConcurso vale %1 y ya hay un concurso con el número %2. "
@@ -309,9 +356,11 @@ QString describe(const Problema& p) {
     }
     case Problema::Tipo::BaseDanada:
       return QStringLiteral(
-                 "El archivo está dañado: %1. No se repara: restaure una copia de "
-                 "seguridad («zelandra-cli backups»).")
-          .arg(legible(p.detalle));
+                 "El archivo está dañado: la comprobación de SQLite encuentra %1 en su "
+                 "estructura (el detalle, con «zelandra-cli check --json»). No se repara: "
+                 "restaure una copia de seguridad («zelandra-cli backups»).")
+          .arg(p.defectos.size() == 1 ? QStringLiteral("1 defecto")
+                                      : QStringLiteral("%1 defectos").arg(p.defectos.size()));
   }
   return {};
 }
@@ -319,10 +368,7 @@ QString describe(const Problema& p) {
 QString describeReparado(const Problema& p) {
   switch (p.tipo) {
     case Problema::Tipo::FilasHuerfanas:
-      return QStringLiteral("Borradas de la tabla %1 sus %2 filas del concurso %3, que no existe.")
-          .arg(p.tabla)
-          .arg(p.filas)
-          .arg(database::legible(numeroComoTexto(p.numero)));
+      return QStringLiteral("Borradas de la tabla %1 sus %2.").arg(p.tabla, filasHuerfanas(p));
     case Problema::Tipo::UltimoAtrasado:
       return QStringLiteral("UltimoConcurso pasa de %1 a %2, el mayor número en uso.")
           .arg(p.ultimo)
@@ -344,9 +390,9 @@ std::vector<Problema> Comprueba(database::Engine& motor, const database::Fichero
   const bool modosNuevos = database::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
   const std::unique_ptr<Database> base = motor.OpenDatabase(ficheros.FicheroConcursos);
   std::vector<Problema> problemas;
-  if (const QString detalle = base->QuickCheck(); !detalle.isEmpty()) {
+  if (QStringList defectos = base->QuickCheck(); !defectos.isEmpty()) {
     Problema p(Problema::Tipo::BaseDanada);
-    p.detalle = detalle;
+    p.defectos = std::move(defectos);
     problemas.push_back(p);
     // A damaged file answers nothing else reliably.
     return problemas;
@@ -358,42 +404,46 @@ std::vector<Problema> Comprueba(database::Engine& motor, const database::Fichero
 
 std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& ficheros,
                              database::CopiasDeSeguridad* copias) {
-  std::vector<Problema> hechos;
-  for (const Problema& p : Comprueba(motor, ficheros)) {
-    if (p.reparable()) hechos.push_back(p);
-  }
-  if (hechos.empty()) return hechos;
-
   const bool modosNuevos = database::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
   database::ActualizacionConcursos concursos(motor, ficheros.FicheroConcursos, copias);
   Database& base = concursos.base();
-  // The copy first, and the transaction with it where layouts change inside one.
-  concursos.antesDeCambiar();
+  // Held before anything is read: what is read is what the changes apply to.
+  concursos.retiene();
+  // A damaged file answers nothing reliably, and is left as it is.
+  if (!base.QuickCheck().isEmpty()) return {};
+
+  // The layout first, as the start-up brings it up to date; each upgrade reads
+  // the table again once the change has begun.
+  std::vector<Problema> hechos = disenoAntiguo(base, modosNuevos);
   database::ActualizaEspecialesBanda(concursos);
   database::ActualizaEspecialesPuntosRef(concursos);
   database::ActualizaConcursosLiterales(concursos);
   if (modosNuevos) database::ActualizaConcursosModos(concursos);
 
   // On an engine whose layout changes stood on their own, the rows still go in one
-  // transaction.
+  // transaction, and what it mends is read inside it.
   std::optional<database::Transaction> filas;
   if (!base.InTransaction()) filas.emplace(base);
-  std::set<QString> huerfanas;  // tables with orphan rows
-  for (const Problema& p : hechos) {
+  std::vector<Problema> deFilas = huerfanas(base);
+  if (std::optional<Problema> p = ultimoAtrasado(base, control(base))) {
+    deFilas.push_back(std::move(*p));
+  }
+  if (!deFilas.empty()) concursos.antesDeCambiar();
+  for (const Problema& p : deFilas) {
     switch (p.tipo) {
       case Problema::Tipo::FilasHuerfanas:
-        huerfanas.insert(p.tabla);
+        // Every orphan of a table in one statement: one per number would scan the
+        // table once for each.
+        base.DeleteUnmatched(p.tabla, NumeroOrden, Concursos, NumeroOrden);
         break;
       case Problema::Tipo::UltimoAtrasado: {
-        const std::unique_ptr<database::Recordset> control = base.OpenRecordset(ControlConcursos);
-        control->Edit();
-        control->SetValue(QStringLiteral("UltimoConcurso"),
-                          Value(static_cast<std::int32_t>(p.mayor)));
-        control->Update();
+        const std::unique_ptr<database::Recordset> fila = base.OpenRecordset(ControlConcursos);
+        fila->Edit();
+        fila->SetValue(QStringLiteral("UltimoConcurso"), Value(static_cast<std::int32_t>(p.mayor)));
+        fila->Update();
         break;
       }
       case Problema::Tipo::DisenoAntiguo:
-        break;  // the upgrades above
       case Problema::Tipo::ActivoInexistente:
       case Problema::Tipo::FilasDeControl:
       case Problema::Tipo::NumeroRepetido:
@@ -402,11 +452,7 @@ std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& 
       case Problema::Tipo::BaseDanada:
         break;
     }
-  }
-  // Every orphan of a table in one statement: one per number would scan the table
-  // once for each.
-  for (const QString& tabla : huerfanas) {
-    base.DeleteUnmatched(tabla, NumeroOrden, Concursos, NumeroOrden);
+    hechos.push_back(p);
   }
   if (filas) filas->commit();
   concursos.termina();

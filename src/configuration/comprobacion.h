@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace zelandra::configuration {
 
 // The per-contest tables: their rows are filed under a contest's NumeroOrden.
 QStringList tablasPorConcurso();
+
+// How many orphan numbers of each table a report names one by one, the lowest
+// first; the rest are counted. What check and repair keep in memory is bounded by
+// it, however many rows a damaged database holds.
+inline constexpr std::size_t HuerfanasDetalladas = 100;
 
 struct Problema {
   enum class Tipo {
@@ -36,7 +42,8 @@ struct Problema {
 
   Tipo tipo;
   QString tabla;                         // FilasHuerfanas, DisenoAntiguo
-  database::Value numero;                // FilasHuerfanas, NumeroRepetido, ZelandraIncompleto
+  database::UnmatchedValues huerfanas;   // FilasHuerfanas: the numbers, the first detailed
+  database::Value numero;                // NumeroRepetido, ZelandraIncompleto
   long filas = 0;                        // FilasHuerfanas, FilasDeControl, NumeroRepetido
   std::int64_t ultimo = 0;               // UltimoAtrasado
   std::int64_t mayor = 0;                // UltimoAtrasado
@@ -45,7 +52,7 @@ struct Problema {
   QStringList faltan;                    // ZelandraIncompleto (rows), DisenoAntiguo (fields)
   QStringList sobran;                    // DisenoAntiguo: older fields the upgrade removes
   std::vector<database::Value> numeros;  // ZelandraRepetido
-  QString detalle;                       // BaseDanada
+  QStringList defectos;                  // BaseDanada: the engine's own words, one a defect
 
   // Whether repair mends it: the rows and the number are certain, the layout is
   // the start-up's own upgrade; the rest asks for the user (Tesmora, a backup).
@@ -63,15 +70,21 @@ QString describeReparado(const Problema& problema);
 
 // Looks for every problem above in the contest database of `ficheros`, reading
 // only; the log book is read to know whether the user-mode upgrade applies. Cost:
-// one statement per per-contest table for the orphans, no table read whole.
+// one statement per per-contest table for the orphans, no table read whole. The
+// orphans are one problem per table (FilasHuerfanas), which names the first
+// HuerfanasDetalladas numbers and counts the rest.
 std::vector<Problema> Comprueba(database::Engine& motor, const database::Ficheros& ficheros);
 
 // Mends the problems that can be mended (orphan rows deleted, UltimoConcurso set
 // to the highest number in use, the start-up's layout upgrades), after `copias`
 // (when given) kept a copy: all in one transaction where the engine allows layout
-// changes in one; on Access the layout changes go first, each on its own, then the
-// rows in one transaction. Returns what it mended. A failure changes nothing (on
-// Access: nothing of the rows).
+// changes in one, taken before anything is read, so that every change is decided
+// from what the repair reads while it holds the database (as a configuration
+// does) and another program's change meanwhile is never undone by stale figures.
+// On Access the layout changes go first, each on its own, then the rows in one
+// transaction, read inside it. A file the engine's own check finds damaged is
+// left as it is. Returns what it mended. A failure changes nothing (on Access:
+// nothing of the rows).
 std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& ficheros,
                              database::CopiasDeSeguridad* copias);
 

@@ -1,6 +1,7 @@
 #include "configuration/formulario.h"
 #include "configuration/participantes.h"
 #include "database/catalogo_tablas.h"
+#include "database/engine_error.h"
 
 #include <QTextBoundaryFinder>
 
@@ -19,6 +20,33 @@ constexpr FilaParticipante kEstacionClub = {"Mi CONTROL en el concurso es:", "KZ
                                             "ESTACIÓN EH7KZU", "5"};
 
 constexpr QChar Retroceso = QChar(0x08);
+
+// The first character of `texto` that no box stores, as a message names it;
+// empty when there is none.
+QString caracterNoAdmitido(const QString& texto) {
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const QChar c = texto.at(i);
+    if (c == QChar::ReplacementCharacter) {
+      return QStringLiteral(
+          "el carácter U+FFFD, que deja un texto leído con una codificación "
+          "equivocada");
+    }
+    if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate()) {
+      return QStringLiteral("medio carácter (U+%1)")
+          .arg(QString::number(c.unicode(), 16).toUpper());
+    }
+    const QChar::Category clase = c.category();
+    if (clase == QChar::Other_Control || clase == QChar::Separator_Line ||
+        clase == QChar::Separator_Paragraph) {
+      return QStringLiteral("un carácter de control (%1)").arg(database::legible(QString(c)));
+    }
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -112,6 +140,56 @@ int longitudDistritoSalida() {
   return database::camposConcursos(database::DisenoConcursos::Actual)
       .at(static_cast<std::size_t>(Entrada::DistritoSalida))
       .Size;
+}
+
+QString textoNoAdmitido(Caja caja, const QString& texto) {
+  const bool esReferencia = caja == Caja::Referencia;
+  const QString que = esReferencia
+                          ? QStringLiteral("La referencia '%1'").arg(database::legible(texto))
+                          : QStringLiteral("El distrito '%1'").arg(database::legible(texto));
+  const QString nada = QStringLiteral(" No se ha configurado nada.");
+  if (const QString caracter = caracterNoAdmitido(texto); !caracter.isEmpty()) {
+    return QStringLiteral(
+               "%1 tiene %2, que no se puede guardar en la base de datos de Tesmora. "
+               "Escriba el texto sin él.")
+               .arg(que, caracter) +
+           nada;
+  }
+  const int n = caracteres(texto);
+  const int maximo = longitudMaxima(caja);
+  if (maximo > 0 && n > maximo) {
+    return QStringLiteral(
+               "%1 tiene %2 caracteres, y la casilla de SU MATRÍCULA o el control "
+               "admite %3 como mucho.")
+               .arg(que)
+               .arg(n)
+               .arg(maximo) +
+           nada;
+  }
+  const int entrada = esReferencia ? Entrada::MiReferencia : Entrada::DistritoSalida;
+  const database::FieldDef campo = database::camposConcursos(database::DisenoConcursos::Actual)
+                                       .at(static_cast<std::size_t>(entrada));
+  const auto posiciones = static_cast<int>(texto.size());
+  if (posiciones <= campo.Size) return {};
+  if (posiciones == n) {
+    return QStringLiteral(
+               "%1 tiene %2 caracteres, y el campo %3 de la tabla Concursos admite %4 "
+               "como mucho.")
+               .arg(que)
+               .arg(n)
+               .arg(campo.Name)
+               .arg(campo.Size) +
+           nada;
+  }
+  return QStringLiteral(
+             "%1 tiene %2 caracteres, pero ocupa %3 posiciones del campo %4 de la "
+             "tabla Concursos, que admite %5 como mucho.")
+             .arg(que)
+             .arg(n)
+             .arg(posiciones)
+             .arg(campo.Name)
+             .arg(campo.Size) +
+         nada;
 }
 
 int caracteres(const QString& texto) {

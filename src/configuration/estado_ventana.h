@@ -34,6 +34,16 @@ int caracteres(const QString& texto);
 // Tesmora makes it: the longest district a configuration can store.
 int longitudDistritoSalida();
 
+// Why `texto`, given for the box `caja` (Distrito or Referencia), cannot be
+// stored as it is, in Spanish, ending in "No se ha configurado nada."; empty when
+// it can. Refused: a control character (a tab, a line break, an escape), a line
+// or paragraph separator, half of a UTF-16 pair, and U+FFFD (what a text decoded
+// with the wrong encoding carries); more characters than the box holds, as the
+// user counts them (caracteres); more positions than its field in Concursos
+// (MiReferencia, DistritoSalida) holds, as the database counts them: UTF-16
+// units, two or more for an emoji.
+QString textoNoAdmitido(Caja caja, const QString& texto);
+
 // The state of the window ZELANDRA: every control the logic reads or writes and
 // every window variable, alive from the load until the window closes. A plain
 // object: the operations of Formulario change it, the Qt window mirrors it.

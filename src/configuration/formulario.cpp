@@ -45,11 +45,13 @@ Formulario::Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
 
 // Placing the window on the screen is the view's job; the rest of the start-up
 // runs here, in this order. The upgrades run before AbreBaseConcursos, on a
-// connection of their own, as one step: all of them or none.
+// connection of their own, as one step: all of them or none; the check of the
+// contest database goes first, on the same connection.
 bool Formulario::Form_Load() {
   LocalizaFicheros();
   {
     const FinActualizacion fin(actualizacion_);
+    CompruebaBaseConcursos();
     ActualizaEspecialesBanda();
     ActualizaEspecialesPuntosRef();
     ActualizaConcursosLiterales();

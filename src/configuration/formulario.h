@@ -40,6 +40,9 @@ enum class ResultadoAceptar {
   NoConfirmado,      // Yes then No: the window waits again, nothing changed
   CambioEntretanto,  // the database changed while the questions waited: told, nothing
                      // changed, the window waits again
+  TextoNoAdmitido,   // the district or the reference cannot be stored as it is (pasted
+                     // control characters, too long for its field): told, focus on its
+                     // box, nothing changed
 };
 
 // The form ZELANDRA: the window's state and every operation of it, without a
@@ -99,8 +102,12 @@ class Formulario {
   // the typed one (its upper-case form, by Unicode rules).
   static QChar KeyPress(QChar tecla);
 
-  // Operations of the start-up.
+  // Operations of the start-up. CompruebaBaseConcursos, which the start-up runs
+  // right after LocalizaFicheros, before any change, throws when the contest
+  // database is damaged (the engine's own check) or lacks a table the
+  // configuration writes: said before the user can click, rather than after.
   void LocalizaFicheros();
+  void CompruebaBaseConcursos();
   void ActualizaEspecialesBanda();
   void ActualizaEspecialesPuntosRef();
   void ActualizaConcursosLiterales();

@@ -88,16 +88,25 @@ ActualizacionConcursos::ActualizacionConcursos(Engine& motor, const QString& Fic
 
 ActualizacionConcursos::~ActualizacionConcursos() = default;
 
+void ActualizacionConcursos::retiene() {
+  if (base_->LayoutInTransaction() && !transaccion_) transaccion_.emplace(*base_);
+}
+
 void ActualizacionConcursos::antesDeCambiar() {
   if (cambiada_) return;
-  if (base_->LayoutInTransaction()) transaccion_.emplace(*base_);
-  if (copias_) copias_->antesDeCambiar(*base_);
+  retiene();
+  if (copias_) {
+    copias_->antesDeCambiar(*base_);
+    // Without a transaction each change stands as soon as it is made.
+    if (!transaccion_) copias_->cambiosGuardados();
+  }
   cambiada_ = true;
 }
 
 void ActualizacionConcursos::termina() {
   if (transaccion_) transaccion_->commit();
   transaccion_.reset();
+  if (cambiada_ && copias_) copias_->cambiosGuardados();
   base_->Close();
 }
 

@@ -22,13 +22,15 @@ namespace zelandra::database {
 
 // The upgrades of the contest database at start-up, made as one step: one
 // connection, and, where the engine can change a layout inside a transaction, one
-// transaction, begun at the first change and committed by termina(); a failure,
-// or a kill, before that leaves the layout as it was. A start-up with nothing to
-// change writes nothing and takes no lock. Where the engine cannot (Access: Jet
-// locks a changed table until the transaction ends), each change is made on its
-// own, as Jet accepts them; what was done stays done, and the next start
-// completes the rest. Destroyed without termina(), it rolls back what it can.
-// Before the first change, `copias` (when given) keeps a copy of the database.
+// transaction, begun at the first change (or by retiene()) and committed by
+// termina(); a failure, or a kill, before that leaves the layout as it was. A
+// start-up with nothing to change writes nothing and takes no lock. Where the
+// engine cannot (Access: Jet locks a changed table until the transaction ends),
+// each change is made on its own, as Jet accepts them; what was done stays done,
+// and the next start completes the rest. Destroyed without termina(), it rolls
+// back what it can. Before the first change, `copias` (when given) keeps a copy
+// of the database, and is told once the changes are committed: by termina(), or
+// at once where each change stands on its own.
 class ActualizacionConcursos {
  public:
   ActualizacionConcursos(Engine& motor, const QString& FicheroConcursos,
@@ -39,12 +41,18 @@ class ActualizacionConcursos {
 
   Database& base() { return *base_; }
 
+  // Begins the step's transaction now, where the engine changes layouts inside
+  // one, so that everything read from here on is what the changes will apply to
+  // (a repair decides from it); nothing on other engines. At most once, before
+  // any change.
+  void retiene();
+
   // Called before each change: at the first one, begins the transaction where the
-  // engine allows it, then has the copy made (while the transaction holds the
-  // database).
+  // engine allows it (unless retiene() did), then has the copy made (while the
+  // transaction holds the database).
   void antesDeCambiar();
 
-  // Commits what was changed and closes the database.
+  // Commits what was changed, tells `copias`, and closes the database.
   void termina();
 
  private:

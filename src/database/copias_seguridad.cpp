@@ -1,7 +1,9 @@
 #include "database/copias_seguridad.h"
 
 #include "database/bloqueo.h"
+#include "database/catalogo_tablas.h"
 #include "database/engine_error.h"
+#include "database/file_copy.h"
 #include "database/file_kind.h"
 #include "database/file_names.h"
 #include "platform/platform.h"
@@ -12,12 +14,22 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace zelandra::database {
 
 namespace {
 
 const QString FormatoMomento = QStringLiteral("yyyyMMdd-HHmmss");
+// Held, shared, by every run at work on the folder of copies (restos.h).
+const QString FicheroBloqueo = QStringLiteral(".zelandra.bloqueo");
+// What a copy is called while it is written, and what a restore is called beside
+// the database before it takes its name; SQLite adds its own files beside the
+// first while it writes.
+const QString SufijoParcial = QStringLiteral(".parcial");
+const QString SufijoRestaurando = QStringLiteral(".restaurando");
+const QStringList SufijosDeSqlite = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                     QStringLiteral("-shm")};
 
 // "Concurso.Mdb" as "Concurso" and ".Mdb"; a name without extension has none.
 std::pair<QString, QString> partes(const QString& base) {
@@ -30,6 +42,98 @@ QString carpetaDeCopias(const QString& carpeta) {
   return QDir(carpeta).filePath(CarpetaCopias);
 }
 
+QString mostrada(const QString& ruta) {
+  return legible(platform::nativePath(ruta));
+}
+
+// A name as the program names its copies: the database, the moment and (in every
+// name but those of older versions) the number.
+struct NombreDeCopia {
+  QString base;
+  QDateTime momento;
+  int numero = 0;
+};
+
+std::optional<NombreDeCopia> leeNombre(const QString& fichero) {
+  static const QRegularExpression patron(
+      QStringLiteral(R"(^(.+)-(\d{8}-\d{6})(?:-(\d+))?(\.[^.]*)?$)"));
+  const QRegularExpressionMatch m = patron.match(fichero);
+  if (!m.hasMatch()) return std::nullopt;
+  const QDateTime momento = QDateTime::fromString(m.captured(2), FormatoMomento);
+  if (!momento.isValid()) return std::nullopt;
+  return NombreDeCopia{m.captured(1) + m.captured(4), momento,
+                       m.captured(3).isEmpty() ? 0 : m.captured(3).toInt()};
+}
+
+bool esEnlace(const QFileInfo& entrada) {
+  return entrada.isSymLink() || entrada.isJunction();
+}
+
+bool esBase(FileKind tipo) {
+  return tipo == FileKind::Sqlite || tipo == FileKind::Access;
+}
+
+// The copies of the folder, as copiasDe, without looking at what the folder is.
+std::vector<Copia> copiasEn(const QString& carpeta) {
+  const QDir dir(carpetaDeCopias(carpeta));
+  std::vector<Copia> copias;
+  for (const QFileInfo& fichero : dir.entryInfoList(QDir::Files | QDir::System, QDir::Name)) {
+    const std::optional<NombreDeCopia> nombre = leeNombre(fichero.fileName());
+    if (!nombre || esEnlace(fichero) || !esBase(fileKind(fichero.filePath()))) continue;
+    copias.push_back({fichero.fileName(), fichero.absoluteFilePath(), nombre->momento,
+                      nombre->numero, fichero.size(), nombre->base});
+  }
+  std::sort(copias.begin(), copias.end(), [](const Copia& a, const Copia& b) {
+    if (const int base = a.base.compare(b.base, Qt::CaseInsensitive); base != 0) return base < 0;
+    if (a.numero != b.numero) return a.numero > b.numero;
+    if (a.momento != b.momento) return a.momento > b.momento;
+    return a.fichero > b.fichero;
+  });
+  return copias;
+}
+
+// One more than the highest number of any entry of the folder named as a copy of
+// `base`, the user's files included: a name never taken.
+int siguienteNumero(const QDir& copias, const QString& base) {
+  int mayor = 0;
+  for (const QString& fichero :
+       copias.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const std::optional<NombreDeCopia> nombre = leeNombre(fichero);
+    if (nombre && nombre->base.compare(base, Qt::CaseInsensitive) == 0) {
+      mayor = std::max(mayor, nombre->numero);
+    }
+  }
+  return mayor + 1;
+}
+
+void quitaConLosDeSqlite(const QString& ruta) {
+  for (const QString& sufijo : SufijosDeSqlite) QFile::remove(ruta + sufijo);
+}
+
+// What interrupted runs left: regular files only, under the program's own
+// suffixes.
+void quitaRestos(const QString& carpeta) {
+  const auto quita = [](const QString& dir, const QStringList& sufijos) {
+    for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+      if (esEnlace(f)) continue;
+      for (const QString& sufijo : sufijos) {
+        if (f.fileName().endsWith(sufijo)) {
+          QFile::remove(f.filePath());
+          break;
+        }
+      }
+    }
+  };
+  QStringList parciales;
+  for (const QString& sufijo : SufijosDeSqlite) parciales.append(SufijoParcial + sufijo);
+  quita(carpetaDeCopias(carpeta), parciales);
+  quita(carpeta, {SufijoRestaurando});
+}
+
+QString bloqueoDe(const QString& carpeta) {
+  return QDir(carpetaDeCopias(carpeta)).filePath(FicheroBloqueo);
+}
+
 // The copy could not be made: nothing was changed, and the user is told why.
 EngineError sinCopia(const QString& base, const QString& porque, ErrorCode codigo) {
   return EngineError(codigo,
@@ -38,143 +142,355 @@ EngineError sinCopia(const QString& base, const QString& porque, ErrorCode codig
                          .arg(legible(base), porque));
 }
 
+// ---- restoring
+
+// What a database of Tesmora is for, told by its tables.
+enum class Papel { Concursos, Libro, Registro, Ninguno };
+
+Papel papelPorTablas(const QStringList& tablas) {
+  const auto tiene = [&tablas](const std::vector<DefinicionTabla>& definicion) {
+    return std::all_of(definicion.begin(), definicion.end(), [&](const DefinicionTabla& t) {
+      return tablas.contains(t.Nombre, Qt::CaseInsensitive);
+    });
+  };
+  if (tiene(tablasConcursos(DisenoConcursos::Actual))) return Papel::Concursos;
+  if (tiene(tablasLibro(DisenoLibro::Nuevo))) return Papel::Libro;
+  if (tiene(tablasRegistro())) return Papel::Registro;
+  return Papel::Ninguno;
+}
+
+// What a file of that role holds, after "tiene".
+QString contenido(Papel papel) {
+  switch (papel) {
+    case Papel::Concursos:
+      return QStringLiteral("una base de datos de concursos de Tesmora");
+    case Papel::Libro:
+      return QStringLiteral("un libro de Tesmora");
+    case Papel::Registro:
+      return QStringLiteral("el registro de libros de Tesmora (la tabla LibroActual)");
+    case Papel::Ninguno:
+      break;
+  }
+  return QStringLiteral("una base de datos sin las tablas de ninguna de las de Tesmora");
+}
+
+// What the database of that role is, after "es".
+QString funcion(Papel papel) {
+  switch (papel) {
+    case Papel::Concursos:
+      return QStringLiteral("la base de datos de concursos");
+    case Papel::Libro:
+      return QStringLiteral("el libro");
+    case Papel::Registro:
+      return QStringLiteral("el registro de libros");
+    case Papel::Ninguno:
+      break;
+  }
+  return QStringLiteral("una base de datos que no es de Tesmora");
+}
+
+EngineError noSeRestaura(const QString& copia, const QString& porque) {
+  return EngineError(ErrorCode::NotADatabase,
+                     QStringLiteral("La copia '%1' %2, así que no se restaura. No se ha cambiado "
+                                    "nada.")
+                         .arg(legible(copia), porque));
+}
+
+EngineError ningunaDeLasCopias(const QString& copia, const QString& carpeta) {
+  return EngineError(ErrorCode::FileNotFound,
+                     QStringLiteral("'%1' no es ninguna de las copias de seguridad de la carpeta "
+                                    "'%2'. Vea cuáles hay con «zelandra-cli backups».")
+                         .arg(legible(copia), mostrada(carpetaDeCopias(carpeta))));
+}
+
+// The file of the folder of copies that `copia` names, when it is one of the
+// copies; throws saying what it is otherwise.
+Copia copiaPedida(const QString& carpeta, const QString& copia) {
+  const QFileInfo pedida(copia);
+  const QDir dir(carpetaDeCopias(carpeta));
+  // A path must lead into the folder of copies itself, not to a file of the same
+  // name elsewhere.
+  if ((copia.contains(QLatin1Char('/')) || copia.contains(QLatin1Char('\\'))) &&
+      QFileInfo(pedida.absolutePath()).canonicalFilePath() !=
+          QFileInfo(dir.path()).canonicalFilePath()) {
+    throw ningunaDeLasCopias(copia, carpeta);
+  }
+  const QString fichero = pedida.fileName();
+  const QFileInfo entrada(dir.filePath(fichero));
+  const std::optional<NombreDeCopia> nombre = leeNombre(fichero);
+  if (!nombre || (!entrada.exists() && !entrada.isSymLink())) {
+    throw ningunaDeLasCopias(copia, carpeta);
+  }
+  if (esEnlace(entrada)) {
+    throw noSeRestaura(fichero, QStringLiteral("es un enlace a '%1', no una copia que haya hecho "
+                                               "este programa")
+                                    .arg(mostrada(entrada.symLinkTarget())));
+  }
+  const FileKind tipo = fileKind(entrada.filePath());
+  switch (tipo) {
+    case FileKind::Sqlite:
+    case FileKind::Access:
+      break;
+    case FileKind::Other:
+      throw noSeRestaura(fichero, QStringLiteral("no es una base de datos: no tiene el formato de "
+                                                 "las de SQLite ni el de las de Access"));
+    case FileKind::Folder:
+    case FileKind::Special:
+    case FileKind::DanglingLink:
+    case FileKind::LinkLoop:
+      throw noSeRestaura(
+          fichero,
+          QStringLiteral("no es un archivo sino %1").arg(whatItIs(entrada.filePath(), tipo)));
+    case FileKind::Unreadable:
+      throw noSeRestaura(fichero, QStringLiteral("no se puede leer"));
+  }
+  return {fichero,     entrada.absoluteFilePath(), nombre->momento, nombre->numero, entrada.size(),
+          nombre->base};
+}
+
+// The role of the database `actual` of the folder: the one LocalizaFicheros gives
+// its name, else what its tables say when it is a database; nothing when it is
+// none of the folder's databases.
+std::optional<Papel> papelDelDestino(const ResolvedFile& actual, const Ficheros& ficheros,
+                                     Engine& motor) {
+  const auto es = [&actual](const QString& nombre) {
+    return actual.name.compare(withExtension(nombre), Qt::CaseInsensitive) == 0;
+  };
+  if (es(ficheros.FicheroConcursos)) return Papel::Concursos;
+  if (es(ficheros.FicheroLibro)) return Papel::Libro;
+  if (es(LibrosGuardia)) return Papel::Registro;
+  if (actual.status != ResolvedFile::Status::Found || !esBase(fileKind(actual.path))) {
+    return std::nullopt;
+  }
+  return papelPorTablas(motor.OpenDatabase(actual.name)->TableNames());
+}
+
+// Another program in the middle of reading or writing: SQLite cannot take the
+// lock that keeps it out.
+EngineError otroProgramaLaUsa(const QString& base) {
+  return EngineError(ErrorCode::Locked,
+                     QStringLiteral("Otro programa está leyendo o escribiendo la base de datos "
+                                    "'%1', así que no se restaura la copia: no se ha cambiado "
+                                    "nada. Cierre Tesmora, y cualquier otro programa que la tenga "
+                                    "abierta, y vuelva a intentarlo.")
+                         .arg(legible(base)));
+}
+
 }  // namespace
 
-QString nombreDeCopia(const QString& base, const QDateTime& momento, int orden) {
+QString nombreDeCopia(const QString& base, const QDateTime& momento, int numero) {
   const auto [raiz, extension] = partes(base);
-  QString nombre = raiz + QLatin1Char('-') + momento.toString(FormatoMomento);
-  if (orden > 1) nombre += QStringLiteral("-%1").arg(orden);
-  return nombre + extension;
+  return raiz + QLatin1Char('-') + momento.toString(FormatoMomento) + QLatin1Char('-') +
+         QString::number(numero) + extension;
+}
+
+void compruebaCarpetaDeCopias(const QString& carpeta) {
+  const QFileInfo copias(carpetaDeCopias(carpeta));
+  if (!esEnlace(copias)) return;
+  throw EngineError(
+      ErrorCode::EngineFailure,
+      QStringLiteral("La carpeta de copias de seguridad '%1' es un enlace a '%2'. Este programa "
+                     "no guarda ni borra copias a través de un enlace, porque esa carpeta puede "
+                     "tener archivos que no son suyos. Ponga en su lugar una carpeta de verdad.")
+          .arg(mostrada(copias.filePath()), mostrada(copias.symLinkTarget())));
 }
 
 std::vector<Copia> copiasDe(const QString& carpeta) {
-  static const QRegularExpression patron(
-      QStringLiteral(R"(^(.+)-(\d{8}-\d{6})(?:-(\d+))?(\.[^.]*)?$)"));
-  const QDir dir(carpetaDeCopias(carpeta));
-  std::vector<std::pair<Copia, int>> encontradas;
-  for (const QFileInfo& fichero : dir.entryInfoList(QDir::Files, QDir::Name)) {
-    const QRegularExpressionMatch m = patron.match(fichero.fileName());
-    if (!m.hasMatch()) continue;
-    const QDateTime momento = QDateTime::fromString(m.captured(2), FormatoMomento);
-    if (!momento.isValid()) continue;
-    Copia copia;
-    copia.fichero = fichero.fileName();
-    copia.ruta = fichero.absoluteFilePath();
-    copia.momento = momento;
-    copia.tamano = fichero.size();
-    copia.base = m.captured(1) + m.captured(4);
-    encontradas.emplace_back(std::move(copia), m.captured(3).isEmpty() ? 1 : m.captured(3).toInt());
-  }
-  std::sort(encontradas.begin(), encontradas.end(), [](const auto& a, const auto& b) {
-    if (a.first.momento != b.first.momento) return a.first.momento > b.first.momento;
-    if (a.second != b.second) return a.second > b.second;
-    return a.first.fichero > b.first.fichero;
-  });
-  std::vector<Copia> copias;
-  for (auto& [copia, orden] : encontradas) copias.push_back(std::move(copia));
-  return copias;
+  compruebaCarpetaDeCopias(carpeta);
+  return copiasEn(carpeta);
+}
+
+void limpiaRestos(const QString& carpeta) {
+  const QFileInfo copias(carpetaDeCopias(carpeta));
+  if (!copias.isDir() || esEnlace(copias)) return;
+  limpiaSiNadieTrabaja(bloqueoDe(carpeta), [&carpeta] { quitaRestos(carpeta); });
 }
 
 CopiasEnCarpeta::CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj)
     : carpeta_(std::move(carpeta)), reloj_(std::move(reloj)) {}
 
+CopiasEnCarpeta::~CopiasEnCarpeta() {
+  for (const Hecha& hecha : hechas_) {
+    if (!hecha.guardada) QFile::remove(hecha.ruta);
+  }
+}
+
 void CopiasEnCarpeta::antesDeCambiar(Database& base) {
   const QString nombre = resolveFile(carpeta_, base.Name()).name;
-  if (copiadas_.contains(nombre, Qt::CaseInsensitive)) return;
-
+  for (const Hecha& hecha : hechas_) {
+    if (hecha.base.compare(nombre, Qt::CaseInsensitive) == 0) return;
+  }
+  try {
+    compruebaCarpetaDeCopias(carpeta_);
+  } catch (const EngineError& error) {
+    throw sinCopia(nombre, error.text(), error.code());
+  }
   const QDir copias(carpetaDeCopias(carpeta_));
   if (!QDir().mkpath(copias.path()) || !QFileInfo(copias.path()).isDir()) {
     throw sinCopia(nombre,
                    QStringLiteral("No se puede crear la carpeta '%1'. Compruebe que se puede "
                                   "escribir en la carpeta de trabajo.")
-                       .arg(legible(QDir::toNativeSeparators(copias.path()))),
+                       .arg(mostrada(copias.path())),
                    ErrorCode::EngineFailure);
   }
-  const QDateTime momento = reloj_();
-  QString fichero;
-  for (int orden = 1; fichero.isEmpty() || copias.exists(fichero); ++orden) {
-    fichero = nombreDeCopia(nombre, momento, orden);
+  if (!enCurso_) {
+    try {
+      enCurso_ = std::make_unique<TrabajoEnCurso>(
+          bloqueoDe(carpeta_), [this] { quitaRestos(carpeta_); }, CarpetaCopias);
+    } catch (const EngineError& error) {
+      throw sinCopia(nombre, error.text(), error.code());
+    }
   }
-  const QString destino = copias.filePath(fichero);
-  // Written whole under another name, then given its own: a copy that takes its
-  // name is complete.
-  const QString parcial = destino + QStringLiteral(".parcial");
-  QFile::remove(parcial);
+
+  // A number that no entry has, and no copy being written either: a run at work
+  // on another database of the folder may be writing one.
+  const QDateTime momento = reloj_();
+  int numero = siguienteNumero(copias, nombre);
+  QString destino;
+  QString parcial;
+  for (;; ++numero) {
+    destino = copias.filePath(nombreDeCopia(nombre, momento, numero));
+    parcial = destino + SufijoParcial;
+    if (!QFileInfo::exists(destino) && !QFileInfo::exists(parcial)) break;
+  }
+  // Written whole under another name and on the disk before it takes its own: a
+  // copy that has its name is complete, and survives what the change survives.
   try {
     base.CopyTo(parcial);
   } catch (const EngineError& error) {
-    QFile::remove(parcial);
+    quitaConLosDeSqlite(parcial);
     throw sinCopia(nombre, error.text(), error.code());
   }
-  if (!QFile::rename(parcial, destino)) {
-    QFile::remove(parcial);
-    throw sinCopia(
-        nombre, QStringLiteral("No se pudo dar su nombre a la copia '%1'.").arg(legible(fichero)),
-        ErrorCode::EngineFailure);
+  platform::Failure fallo = platform::flushFile(parcial);
+  if (fallo.isEmpty()) fallo = platform::replaceFile(parcial, destino);
+  if (!fallo.isEmpty()) {
+    quitaConLosDeSqlite(parcial);
+    throw sinCopia(nombre,
+                   QStringLiteral("No se pudo dar su nombre a la copia '%1': %2.")
+                       .arg(legible(QFileInfo(destino).fileName()), legible(fallo)),
+                   ErrorCode::EngineFailure);
   }
-  copiadas_.append(nombre);
-  hechas_.push_back(destino);
+  hechas_.push_back({nombre, destino, false});
+}
 
-  // Only now that the new copy is whole do the oldest ones go.
-  int guardadas = 0;
-  for (const Copia& copia : copiasDe(carpeta_)) {
-    if (copia.base.compare(nombre, Qt::CaseInsensitive) != 0) continue;
-    if (++guardadas > CopiasGuardadas) QFile::remove(copia.ruta);
+void CopiasEnCarpeta::cambiosGuardados() {
+  for (Hecha& hecha : hechas_) {
+    if (hecha.guardada) continue;
+    hecha.guardada = true;
+    rota(hecha.base);
   }
 }
 
-QString restauraCopia(const QString& carpeta, const QString& copia, Engine& motor,
-                      Engine& motorDeCopias, CopiasDeSeguridad& copias) {
-  const QFileInfo pedida(copia);
-  const std::vector<Copia> todas = copiasDe(carpeta);
-  const auto elegida = std::find_if(todas.begin(), todas.end(), [&](const Copia& c) {
-    if (c.fichero != pedida.fileName()) return false;
-    // A path must lead to that very file, not to one of the same name elsewhere.
-    return !copia.contains(QLatin1Char('/')) && !copia.contains(QLatin1Char('\\'))
-               ? true
-               : pedida.canonicalFilePath() == QFileInfo(c.ruta).canonicalFilePath();
-  });
-  if (elegida == todas.end()) {
-    throw EngineError(
-        ErrorCode::FileNotFound,
-        QStringLiteral("'%1' no es ninguna de las copias de seguridad de la carpeta "
-                       "'%2'. Vea cuáles hay con «zelandra-cli backups».")
-            .arg(legible(copia), legible(QDir::toNativeSeparators(carpetaDeCopias(carpeta)))));
-  }
+std::vector<QString> CopiasEnCarpeta::hechas() const {
+  std::vector<QString> rutas;
+  for (const Hecha& hecha : hechas_) rutas.push_back(hecha.ruta);
+  return rutas;
+}
 
-  const ResolvedFile actual = resolveFile(carpeta, elegida->base);
-  const FileKind tipoCopia = fileKind(elegida->ruta);
+// Only the database's own copies (named as such, holding a database of its kind)
+// count and go; the newest ten stay, and so does whatever this run made.
+void CopiasEnCarpeta::rota(const QString& base) {
+  const FileKind tipo = fileKind(QDir(carpeta_).filePath(base));
+  int guardadas = 0;
+  for (const Copia& copia : copiasEn(carpeta_)) {
+    if (copia.base.compare(base, Qt::CaseInsensitive) != 0 || fileKind(copia.ruta) != tipo) {
+      continue;
+    }
+    const bool deEstaEjecucion = std::any_of(hechas_.begin(), hechas_.end(), [&](const Hecha& h) {
+      return QFileInfo(h.ruta).fileName() == copia.fichero;
+    });
+    if (++guardadas > CopiasGuardadas && !deEstaEjecucion) QFile::remove(copia.ruta);
+  }
+}
+
+QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QString& copia,
+                      Engine& motor, Engine& motorDeCopias, CopiasDeSeguridad& copias) {
+  compruebaCarpetaDeCopias(carpeta);
+  const Copia elegida = copiaPedida(carpeta, copia);
+
+  const ResolvedFile actual = resolveFile(carpeta, elegida.base);
+  if (actual.status == ResolvedFile::Status::InvalidName) throw nameWithFolder(elegida.base);
   const bool existe = actual.status == ResolvedFile::Status::Found;
-  const FileKind tipoActual = existe ? readableFileKind(actual) : tipoCopia;
-  if ((tipoCopia != FileKind::Sqlite && tipoCopia != FileKind::Access) || tipoCopia != tipoActual) {
-    throw notADatabase(elegida->fichero,
-                       QStringLiteral("no es una base de datos del mismo tipo que '%1', así que "
-                                      "no se restaura. No se ha cambiado nada.")
+  if (existe) compruebaQueNadieLaTieneAbierta(carpeta, actual.name);
+  const std::optional<Papel> papel = papelDelDestino(actual, ficheros, motor);
+  if (!papel) {
+    throw noSeRestaura(elegida.fichero,
+                       QStringLiteral("es copia de '%1', que no es ninguna de las bases de datos "
+                                      "de la carpeta de trabajo")
                            .arg(legible(actual.name)));
   }
-  // The copy must open as a database before anything is replaced by it.
-  motorDeCopias.OpenDatabase(elegida->fichero)->TableNames();
+  const FileKind tipoCopia = fileKind(elegida.ruta);
+  const FileKind tipoActual = existe ? readableFileKind(actual) : tipoCopia;
+  if (tipoCopia != tipoActual) {
+    throw noSeRestaura(elegida.fichero,
+                       QStringLiteral("no es una base de datos del mismo tipo que '%1' (SQLite o "
+                                      "Access)")
+                           .arg(legible(actual.name)));
+  }
+  const Papel papelCopia =
+      papelPorTablas(motorDeCopias.OpenDatabase(elegida.fichero)->TableNames());
+  if (papelCopia != *papel) {
+    throw noSeRestaura(elegida.fichero,
+                       QStringLiteral("tiene %1, y '%2' es %3")
+                           .arg(contenido(papelCopia), legible(actual.name), funcion(*papel)));
+  }
 
-  const QString destino = existe ? actual.path : QDir(carpeta).filePath(elegida->base);
+  const TrabajoEnCurso enCurso(
+      bloqueoDe(carpeta), [&carpeta] { quitaRestos(carpeta); }, CarpetaCopias);
+  const QString destino = existe ? actual.path : QDir(carpeta).filePath(elegida.base);
+  const QString parcial = destino + SufijoRestaurando;
+  const auto ponJunto = [&] {
+    if (const platform::Failure fallo = copyBytes(elegida.ruta, parcial); !fallo.isEmpty()) {
+      QFile::remove(parcial);
+      throw engineFailure(actual.name, QStringLiteral("no se pudo escribir la copia junto a la "
+                                                      "base de datos: %1. No se ha cambiado "
+                                                      "nada.")
+                                           .arg(legible(fallo)));
+    }
+  };
   if (existe) {
-    compruebaQueNadieLaTieneAbierta(carpeta, actual.name);
-    // Held while its own copy is made: no other program writes meanwhile.
     std::unique_ptr<Database> base = motor.OpenDatabase(actual.name);
-    Transaction retenida(*base);
-    copias.antesDeCambiar(*base);
-  }
-  for (const char* sufijo : {"-wal", "-journal"}) {
-    if (QFileInfo::exists(destino + QLatin1String(sufijo))) throw locked(actual.name);
-  }
-
-  const QString parcial = destino + QStringLiteral(".restaurando");
-  QFile::remove(parcial);
-  if (!QFile::copy(elegida->ruta, parcial)) {
-    QFile::remove(parcial);
-    throw engineFailure(actual.name,
-                        QStringLiteral("no se pudo escribir la copia junto a la base de datos. "
-                                       "Compruebe que hay espacio en el disco. No se ha "
-                                       "cambiado nada."));
+    const auto sola = [&] {
+      try {
+        return std::make_unique<Transaction>(*base, Exclusion::Everyone);
+      } catch (const EngineError& error) {
+        if (error.code() == ErrorCode::Locked) throw otroProgramaLaUsa(actual.name);
+        throw;
+      }
+    };
+    {
+      // Another program reading it now is told before any copy is made.
+      const std::unique_ptr<Transaction> prueba = sola();
+    }
+    qint64 version = 0;
+    {
+      // Held while its own copy is made: no other program writes meanwhile.
+      const Transaction retenida(*base);
+      copias.antesDeCambiar(*base);
+      version = base->DataVersion();
+    }
+    // From here nobody reads or writes it until it is closed, right before the
+    // renaming; a change committed between the two holds is told by its version.
+    std::unique_ptr<Transaction> exclusiva = sola();
+    if (base->DataVersion() != version) {
+      throw EngineError(ErrorCode::Locked,
+                        QStringLiteral("Otro programa ha cambiado la base de datos '%1' mientras "
+                                       "se hacía su copia de seguridad, así que no se restaura la "
+                                       "copia: no se ha cambiado nada. Cierre Tesmora y vuelva a "
+                                       "intentarlo.")
+                            .arg(legible(actual.name)));
+    }
+    ponJunto();
+    exclusiva.reset();
+    base->Close();
+    for (const char* sufijo : {"-wal", "-journal"}) {
+      if (QFileInfo::exists(destino + QLatin1String(sufijo))) {
+        QFile::remove(parcial);
+        throw otroProgramaLaUsa(actual.name);
+      }
+    }
+  } else {
+    ponJunto();
   }
   // On the disk before it takes the database's name, and then renamed over it in
   // one step: a kill or a power cut leaves the old file or this one.
@@ -187,6 +503,7 @@ QString restauraCopia(const QString& carpeta, const QString& copia, Engine& moto
                                        "cambiado nada.")
                             .arg(legible(fallo)));
   }
+  copias.cambiosGuardados();
   return QFileInfo(destino).fileName();
 }
 

@@ -11,8 +11,15 @@ QString Query::text() const {
   return sql;
 }
 
-Transaction::Transaction(Database& database) : database_(database) {
-  database_.BeginTrans();
+Transaction::Transaction(Database& database, Exclusion exclusion) : database_(database) {
+  switch (exclusion) {
+    case Exclusion::Writers:
+      database_.BeginTrans();
+      return;
+    case Exclusion::Everyone:
+      database_.BeginExclusiveTrans();
+      return;
+  }
 }
 
 Transaction::~Transaction() {

@@ -60,6 +60,18 @@ struct ValueCount {
   friend bool operator==(const ValueCount&, const ValueCount&) = default;
 };
 
+// What Unmatched finds: the values with how many rows hold each, the lowest
+// first up to a limit, and the count of all of them, so that what is kept does
+// not grow with what is found.
+struct UnmatchedValues {
+  std::vector<ValueCount> first;  // the lowest values (Null first) with their rows
+  long values = 0;                // every value found, those in `first` included
+  long rows = 0;                  // every row that holds one of them
+  Value last;                     // the highest value found; Null when none but Null
+
+  friend bool operator==(const UnmatchedValues&, const UnmatchedValues&) = default;
+};
+
 // A selection of the rows of one table whose fields equal given values.
 // Values always travel to the engine as parameters, never inside SQL text.
 struct Condition {
@@ -179,9 +191,12 @@ class Database {
 
   // The values of `field` in `table` that no row of `other` holds in `otherField`
   // (Null among them), each with how many rows of `table` hold it, in ascending
-  // order of value, Null first. One statement; no table is read into memory.
-  virtual std::vector<ValueCount> Unmatched(const QString& table, const QString& field,
-                                            const QString& other, const QString& otherField) = 0;
+  // order of value, Null first: the first `limit` of them, and the count and the
+  // highest of all. One statement; no table is read into memory, and what is kept
+  // is bounded by `limit` however many values there are.
+  virtual UnmatchedValues Unmatched(const QString& table, const QString& field,
+                                    const QString& other, const QString& otherField,
+                                    std::size_t limit) = 0;
 
   // Deletes the rows that Unmatched counts; returns how many. One statement.
   virtual long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
@@ -191,9 +206,10 @@ class Database {
   // many, in ascending order of value.
   virtual std::vector<ValueCount> Repeated(const QString& table, const QString& field) = 0;
 
-  // What the engine's own check of the file finds damaged, in its words; empty when
-  // nothing, or when the engine has no such check.
-  virtual QString QuickCheck() = 0;
+  // What the engine's own check of the file finds damaged, one entry per defect,
+  // in the engine's words on one line each; empty when nothing, or when the engine
+  // has no such check.
+  virtual QStringList QuickCheck() = 0;
 
   // Whether AppendField and DeleteField may run inside a transaction and be undone
   // by its Rollback. False where the engine locks a changed table until the
@@ -207,6 +223,21 @@ class Database {
   virtual void CommitTrans() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+
+  // Begins a transaction that keeps every other connection out, readers too, for
+  // as long as it lasts (SQLite's BEGIN EXCLUSIVE): what a caller about to put
+  // another file in place of this one needs. Throws locked when another
+  // connection reads or writes the database and does not let go within the
+  // engine's wait. An engine whose connections cannot keep readers out (Access
+  // through ODBC) begins an ordinary transaction: the caller relies on other
+  // means (Jet's lock file) to know it is alone.
+  virtual void BeginExclusiveTrans() = 0;
+
+  // A number that changes when another connection commits a change to this
+  // database (SQLite's data_version): two readings through this database that
+  // differ mean another program wrote in between. Always 0 where the engine
+  // cannot tell.
+  virtual qint64 DataVersion() = 0;
 
   // Ends the database; an open transaction is rolled back. Idempotent.
   virtual void Close() = 0;
@@ -228,11 +259,15 @@ class Engine {
   virtual std::unique_ptr<Database> CreateDatabase(const QString& fileName) = 0;
 };
 
+// Whom a transaction keeps out: other writers (BeginTrans), or every other
+// connection, readers too (BeginExclusiveTrans).
+enum class Exclusion { Writers, Everyone };
+
 // Keeps a transaction open until commit(); rolls it back when destroyed without
 // commit, as when an exception passes. Never throws from its destructor.
 class Transaction {
  public:
-  explicit Transaction(Database& database);
+  explicit Transaction(Database& database, Exclusion exclusion = Exclusion::Writers);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

@@ -1,16 +1,40 @@
 #include "database/file_kind.h"
 
 #include "database/engine_error.h"
+#include "platform/platform.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace zelandra::database {
 
+namespace {
+
+// The kind of a symbolic link that leads nowhere: to a missing entry, or round
+// in a loop (the system gives up after as many links as this).
+FileKind brokenLink(const QString& path) {
+  QString current = path;
+  QStringList seen;
+  for (int hops = 0; hops < 40; ++hops) {
+    const QFileInfo link(current);
+    if (!link.isSymLink()) return FileKind::DanglingLink;
+    if (seen.contains(link.absoluteFilePath())) return FileKind::LinkLoop;
+    seen.append(link.absoluteFilePath());
+    current = link.symLinkTarget();
+  }
+  return FileKind::LinkLoop;
+}
+
+}  // namespace
+
 FileKind fileKind(const QString& path) {
+  const QFileInfo entry(path);
+  if (entry.isSymLink() && !entry.exists()) return brokenLink(path);
+  if (entry.isDir()) return FileKind::Folder;
   // A pipe or a device would make the read below wait forever, or for good.
-  if (!QFileInfo(path).isFile()) return FileKind::NotRegular;
+  if (!entry.isFile()) return FileKind::Special;
   QFile content(path);
   if (!content.open(QIODevice::ReadOnly)) return FileKind::Unreadable;
   const QByteArray header = content.read(19);
@@ -35,6 +59,26 @@ ResolvedFile existingFile(const QString& folder, const QString& name) {
   return file;
 }
 
+QString whatItIs(const QString& path, FileKind kind) {
+  switch (kind) {
+    case FileKind::Folder:
+      return QStringLiteral("una carpeta");
+    case FileKind::Special:
+      return QStringLiteral("una tubería, un socket o un dispositivo");
+    case FileKind::DanglingLink:
+      return QStringLiteral("un enlace a '%1', que no existe")
+          .arg(legible(platform::nativePath(QFileInfo(path).symLinkTarget())));
+    case FileKind::LinkLoop:
+      return QStringLiteral("un enlace que no lleva a ningún archivo: forma un bucle de enlaces");
+    case FileKind::Sqlite:
+    case FileKind::Access:
+    case FileKind::Other:
+    case FileKind::Unreadable:
+      break;
+  }
+  return {};
+}
+
 FileKind readableFileKind(const ResolvedFile& file) {
   const FileKind kind = fileKind(file.path);
   switch (kind) {
@@ -42,11 +86,19 @@ FileKind readableFileKind(const ResolvedFile& file) {
     case FileKind::Access:
     case FileKind::Other:
       return kind;
-    case FileKind::NotRegular:
+    case FileKind::Folder:
+      throw notADatabase(file.name, QStringLiteral("es una carpeta, no un archivo. Quítela de la "
+                                                   "carpeta de trabajo o póngale otro nombre."));
+    case FileKind::Special:
       throw notADatabase(file.name,
-                         QStringLiteral("no es un archivo normal, sino una carpeta, una tubería "
-                                        "o un dispositivo. Quítelo de la carpeta de trabajo o "
-                                        "póngale otro nombre."));
+                         QStringLiteral("no es un archivo normal sino %1. Quítelo de la carpeta "
+                                        "de trabajo o póngale otro nombre.")
+                             .arg(whatItIs(file.path, kind)));
+    case FileKind::DanglingLink:
+    case FileKind::LinkLoop:
+      throw notADatabase(file.name, QStringLiteral("es %1. Corrija el enlace o quítelo de la "
+                                                   "carpeta de trabajo.")
+                                        .arg(whatItIs(file.path, kind)));
     case FileKind::Unreadable:
       throw engineFailure(file.name, QStringLiteral("no se puede leer el archivo. Compruebe que "
                                                     "tiene permiso para abrirlo."));

@@ -28,13 +28,14 @@ ResolvedFile resolveFile(const QString& folder, const QString& name) {
   resolved.name = wanted;
   resolved.path = dir.filePath(wanted);
   const QFileInfo exact(resolved.path);
-  if (exact.exists() && !exact.isDir()) {
+  if (exact.exists() || exact.isSymLink()) {
     resolved.status = ResolvedFile::Status::Found;
     return resolved;
   }
   // The same letters in another case: the folder may come from a file system that
   // ignores case, where the logging program never had to spell names exactly.
-  QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+  QStringList entries = dir.entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
   entries.sort(Qt::CaseSensitive);
   for (const QString& entry : entries) {
     if (entry.compare(wanted, Qt::CaseInsensitive) == 0) {

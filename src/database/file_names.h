@@ -32,8 +32,8 @@ struct ResolvedFile {
 
 // Finds `name` (extension added by withExtension) among the entries of `folder`:
 // the exact name first, else the first name, in byte order, equal to it ignoring
-// case. Folders never match; any other entry (a file, a link, a pipe) does, so
-// that what it is can be told to the user rather than "not found".
+// case. Any entry matches (a file, a folder, a link that leads nowhere, a pipe),
+// so that what it is can be told to the user rather than "not found".
 ResolvedFile resolveFile(const QString& folder, const QString& name);
 
 }  // namespace zelandra::database

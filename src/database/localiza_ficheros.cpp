@@ -2,6 +2,9 @@
 
 #include "database/engine_error.h"
 #include "database/file_names.h"
+#include "platform/platform.h"
+
+#include <QFileInfo>
 
 namespace zelandra::database {
 
@@ -47,6 +50,26 @@ Ficheros LocalizaFicheros(Engine& motor) {
   ficheros.FicheroConcursos = QStringLiteral("ConcursosDe") + libro + QStringLiteral(".Mdb");
   ficheros.FicheroLibro = QStringLiteral("LibroDe") + libro + QStringLiteral(".Mdb");
   return ficheros;
+}
+
+void compruebaCarpetaDeTrabajo(const QString& carpeta) {
+  const QFileInfo info(carpeta);
+  const QString nombre = legible(platform::nativePath(carpeta));
+  if (!info.exists()) {
+    throw EngineError(
+        ErrorCode::FileNotFound,
+        QStringLiteral("No se encuentra la carpeta de trabajo '%1'. Compruebe su nombre; si es "
+                       "una carpeta compartida de otro equipo, que ese equipo está encendido y "
+                       "la comparte.")
+            .arg(nombre));
+  }
+  if (!info.isDir()) {
+    throw EngineError(
+        ErrorCode::FileNotFound,
+        QStringLiteral("'%1' no es una carpeta. Indique la carpeta de trabajo de Tesmora, la que "
+                       "tiene sus bases de datos.")
+            .arg(nombre));
+  }
 }
 
 bool tieneBasesDeTesmora(const QString& carpeta) {

@@ -38,6 +38,12 @@ struct BasesDeTrabajo {
 // (see nombreLibroSeguro): such a name is never used as a path.
 Ficheros LocalizaFicheros(Engine& motor);
 
+// Throws FileNotFound, naming `carpeta` as the user's system writes it, when the
+// working folder does not exist or is not a folder: a share of another machine
+// (\\servidor\tesmora) that cannot be reached is told as such, not as a database
+// missing from it.
+void compruebaCarpetaDeTrabajo(const QString& carpeta);
+
 // True when `carpeta` holds the registry or a contest database of the default
 // name (any case): a folder where Tesmora has worked.
 bool tieneBasesDeTesmora(const QString& carpeta);

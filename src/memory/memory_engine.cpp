@@ -462,15 +462,22 @@ class MemoryDatabase final : public Database {
     return largest;
   }
 
-  std::vector<ValueCount> Unmatched(const QString& table, const QString& field,
-                                    const QString& other, const QString& otherField) override {
+  UnmatchedValues Unmatched(const QString& table, const QString& field, const QString& other,
+                            const QString& otherField, std::size_t limit) override {
     connection_->checkOpen();
     std::vector<ValueCount> counts;
     const auto unmatched = this->unmatched(table, field, other, otherField);
     for (const StoredRow& row : connection_->table(table).rows) {
       if (unmatched(row)) count(counts, row.values[unmatched.index]);
     }
-    return sorted(std::move(counts));
+    counts = sorted(std::move(counts));
+    UnmatchedValues found;
+    found.values = static_cast<long>(counts.size());
+    for (const ValueCount& c : counts) found.rows += c.rows;
+    if (!counts.empty()) found.last = counts.back().value;
+    if (counts.size() > limit) counts.resize(limit);
+    found.first = std::move(counts);
+    return found;
   }
 
   long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
@@ -490,9 +497,14 @@ class MemoryDatabase final : public Database {
     return sorted(std::move(counts));
   }
 
-  QString QuickCheck() override {
+  QStringList QuickCheck() override {
     connection_->checkOpen();
     return {};
+  }
+
+  qint64 DataVersion() override {
+    connection_->checkOpen();
+    return 0;
   }
 
   QStringList TableNames() override {
@@ -559,6 +571,10 @@ class MemoryDatabase final : public Database {
     }
     connection_->snapshot = connection_->file->content;
   }
+
+  // Connections of this engine never wait on each other: exclusive or not is the
+  // same here.
+  void BeginExclusiveTrans() override { BeginTrans(); }
 
   void CommitTrans() override {
     checkInTransaction();

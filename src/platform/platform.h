@@ -7,10 +7,11 @@
 #include <memory>
 
 // What the operating system does differently, in one place: replacing a file in
-// one step, making a file durable, telling whether another program holds an
-// Access database, the console, the program's own arguments and the installed
-// ODBC drivers. One implementation per system (platform_posix.cpp,
-// platform_windows.cpp); nothing else in the tree asks which system it runs on.
+// one step, making a file durable, a lock that a killed process lets go of,
+// telling whether another program holds an Access database, the console, the
+// program's own arguments and the installed ODBC drivers. One implementation per
+// system (platform_posix.cpp, platform_windows.cpp); nothing else in the tree asks
+// which system it runs on.
 
 namespace zelandra::platform {
 
@@ -32,6 +33,23 @@ Failure replaceFile(const QString& source, const QString& destination);
 // (fsync, FlushFileBuffers), so that a copy made before a change survives a power
 // cut that the change survives.
 Failure flushFile(const QString& path);
+
+// A lock on a file that this process holds until it lets go of it (the object is
+// destroyed) or ends, however it ends: the system releases it when a process is
+// killed. How runs of the program tell each other that one of them is still at
+// work on something. Shared holds coexist; an exclusive one excludes all others.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+enum class LockKind { Shared, Exclusive };
+
+// Takes the lock of the file at `path`, created empty when missing, without
+// waiting: nothing (nullptr) when another process holds it in a way that
+// excludes this one, or when the file cannot be created or opened. POSIX: flock;
+// Windows: LockFileEx on its first byte. The lock file itself is never removed.
+std::unique_ptr<FileLock> tryLockFile(const QString& path, LockKind kind);
 
 enum class JetLock {
   None,   // no lock file beside the database

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace zelandra::platform {
@@ -69,7 +70,39 @@ class StandardStream final : public QIODevice {
   int fd_;
 };
 
+// flock belongs to the open file, not to the process: closing another
+// descriptor of the same file elsewhere in the process does not release it, as
+// it would an fcntl lock (SQLite's own).
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { ::close(fd_); }
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
+
+std::unique_ptr<FileLock> tryLockFile(const QString& path, LockKind kind) {
+  const QByteArray name = QFile::encodeName(path);
+  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file another user made can still be locked for reading.
+  if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  int result = 0;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFileLock>(fd);
+}
 
 Failure replaceFile(const QString& source, const QString& destination) {
   if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) !=

@@ -118,6 +118,23 @@ class StandardStream final : public QIODevice {
   QStringDecoder decoder_{QStringDecoder::Utf8};
 };
 
+// LockFileEx's locks belong to the handle; the system releases them when the
+// process ends, killed or not.
+class WindowsFileLock final : public FileLock {
+ public:
+  explicit WindowsFileLock(HANDLE file) : file_(file) {}
+  ~WindowsFileLock() override {
+    OVERLAPPED where = {};
+    UnlockFileEx(file_, 0, 1, 0, &where);
+    CloseHandle(file_);
+  }
+  WindowsFileLock(const WindowsFileLock&) = delete;
+  WindowsFileLock& operator=(const WindowsFileLock&) = delete;
+
+ private:
+  HANDLE file_;
+};
+
 bool usable(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
          GetFileType(handle) != FILE_TYPE_UNKNOWN;
@@ -149,6 +166,21 @@ Failure flushFile(const QString& path) {
   const DWORD error = GetLastError();
   CloseHandle(file);
   return flushed ? Failure() : reasonOf(error);
+}
+
+std::unique_ptr<FileLock> tryLockFile(const QString& path, LockKind kind) {
+  const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  OVERLAPPED where = {};
+  const DWORD flags =
+      LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (!LockFileEx(file, flags, 0, 1, 0, &where)) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  return std::make_unique<WindowsFileLock>(file);
 }
 
 JetLock jetLock(const QString& databasePath) {

@@ -71,17 +71,29 @@ class SqlDatabase final : public Database {
   // NOT IN over a list read once: the tables of the logging program have no index
   // on the numbers they share, and a correlated NOT EXISTS would scan `other` once
   // for every row of `table`.
-  std::vector<ValueCount> Unmatched(const QString& table, const QString& field,
-                                    const QString& other, const QString& otherField) override {
+  // The groups come one at a time from the statement: past the first `limit`,
+  // each is only counted.
+  UnmatchedValues Unmatched(const QString& table, const QString& field, const QString& other,
+                            const QString& otherField, std::size_t limit) override {
     connection_->checkOpen();
     const StoredLayout rows = layout(table);
     const FieldDef& column = requireField(rows, field);
     const QString c = dialect().quote(column.Name);
-    return valueCounts(
-        column,
+    const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(rows.table);
+    QSqlQuery query = connection_->run(
         QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 ORDER BY %1")
             .arg(c, dialect().quote(rows.table), unmatchedWhere(column, other, otherField)),
-        rows.table);
+        {}, doing);
+    UnmatchedValues found;
+    while (query.next()) {
+      const long count = static_cast<long>(query.value(1).toLongLong());
+      ++found.values;
+      found.rows += count;
+      found.last = fromSqlValue(column, query.value(0));
+      if (found.first.size() < limit) found.first.push_back({found.last, count});
+    }
+    if (query.lastError().isValid()) throw connection_->failure(query.lastError(), doing);
+    return found;
   }
 
   long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
@@ -109,9 +121,14 @@ class SqlDatabase final : public Database {
                        rows.table);
   }
 
-  QString QuickCheck() override {
+  QStringList QuickCheck() override {
     connection_->checkOpen();
     return dialect().quickCheck(*connection_);
+  }
+
+  qint64 DataVersion() override {
+    connection_->checkOpen();
+    return dialect().dataVersion(*connection_);
   }
 
   QStringList TableNames() override {
@@ -189,27 +206,9 @@ class SqlDatabase final : public Database {
                  QStringLiteral("no se pudo crear la tabla '%1'").arg(table));
   }
 
-  void BeginTrans() override {
-    connection_->checkOpen();
-    if (inTransaction_) {
-      throw transactionFailed(connection_->file(),
-                              QStringLiteral("ya hay una transacción abierta"));
-    }
-    const QString doing = QStringLiteral("no se pudo empezar una transacción");
-    if (dialect().transactionsThroughDriver()) {
-      QSqlDatabase& database = connection_->driver();
-      if (!database.driver()->hasFeature(QSqlDriver::Transactions)) {
-        throw transactionFailed(connection_->file(),
-                                QStringLiteral("el controlador de la base de datos no admite "
-                                               "transacciones, y sin ellas no se hace ningún "
-                                               "cambio"));
-      }
-      if (!database.transaction()) throw connection_->failure(database.lastError(), doing);
-    } else {
-      connection_->run(dialect().beginTransaction(), {}, doing);
-    }
-    inTransaction_ = true;
-  }
+  void BeginTrans() override { begin(dialect().beginTransaction()); }
+
+  void BeginExclusiveTrans() override { begin(dialect().exclusiveTransaction()); }
 
   void CommitTrans() override {
     checkInTransaction();
@@ -281,6 +280,29 @@ class SqlDatabase final : public Database {
 
  private:
   const SqlDialect& dialect() const { return connection_->dialect(); }
+
+  // `statement` begins it, unless the driver's own calls do.
+  void begin(const QString& statement) {
+    connection_->checkOpen();
+    if (inTransaction_) {
+      throw transactionFailed(connection_->file(),
+                              QStringLiteral("ya hay una transacción abierta"));
+    }
+    const QString doing = QStringLiteral("no se pudo empezar una transacción");
+    if (dialect().transactionsThroughDriver()) {
+      QSqlDatabase& database = connection_->driver();
+      if (!database.driver()->hasFeature(QSqlDriver::Transactions)) {
+        throw transactionFailed(connection_->file(),
+                                QStringLiteral("el controlador de la base de datos no admite "
+                                               "transacciones, y sin ellas no se hace ningún "
+                                               "cambio"));
+      }
+      if (!database.transaction()) throw connection_->failure(database.lastError(), doing);
+    } else {
+      connection_->run(statement, {}, doing);
+    }
+    inTransaction_ = true;
+  }
 
   StoredLayout layout(const QString& table) {
     std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);

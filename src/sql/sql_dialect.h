@@ -112,15 +112,24 @@ class SqlDialect {
   // on it, and another program could write while nobody is looking.
   virtual void copyFile(const ResolvedFile& source, const QString& destination) const = 0;
 
-  // What the engine's own check finds damaged in the file (Database::QuickCheck);
-  // empty when nothing, or when the engine has no such check.
-  virtual QString quickCheck(SqlRunner&) const { return {}; }
+  // What the engine's own check finds damaged in the file, one defect a line
+  // (Database::QuickCheck); empty when nothing, or when the engine has no such
+  // check.
+  virtual QStringList quickCheck(SqlRunner&) const { return {}; }
+
+  // The number that another connection's commit changes (Database::DataVersion);
+  // 0 where the engine has none.
+  virtual qint64 dataVersion(SqlRunner&) const { return 0; }
 
   // Whether layout changes may run inside a transaction (Database::LayoutInTransaction).
   virtual bool layoutInTransaction() const { return true; }
 
   // The statement that begins a transaction.
   virtual QString beginTransaction() const = 0;
+
+  // The statement that begins a transaction that keeps readers out too
+  // (Database::BeginExclusiveTrans); beginTransaction where the engine has none.
+  virtual QString exclusiveTransaction() const { return beginTransaction(); }
 
   // True when transactions go through the driver's own calls (ODBC's autocommit
   // switch) instead of the statements beginTransaction, COMMIT and ROLLBACK. A

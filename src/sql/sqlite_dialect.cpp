@@ -204,6 +204,8 @@ class SqliteDialect final : public SqlDialect {
     return QStringLiteral("BEGIN IMMEDIATE");
   }
 
+  QString exclusiveTransaction() const override { return QStringLiteral("BEGIN EXCLUSIVE"); }
+
   QStringList tableNames(SqlRunner& runner) const override {
     QSqlQuery query =
         runner.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
@@ -256,15 +258,41 @@ class SqliteDialect final : public SqlDialect {
     vacuumInto(source, destination);
   }
 
-  QString quickCheck(SqlRunner& runner) const override {
-    QSqlQuery query = runner.run(QStringLiteral("PRAGMA quick_check"), {},
-                                 QStringLiteral("no se pudo comprobar la base de datos"));
-    QStringList problems;
-    while (query.next()) {
-      const QString line = query.value(0).toString();
-      if (line != QLatin1String("ok")) problems.append(line);
+  // SQLite answers one row per defect, the first headed by the name of the
+  // database it is in, on a line of its own. On some damage the check itself
+  // stops with SQLITE_CORRUPT, before or after its first rows: that is damage
+  // too, said in SQLite's words as the rest.
+  QStringList quickCheck(SqlRunner& runner) const override {
+    QSqlQuery query(runner.driver());
+    query.setForwardOnly(true);
+    QStringList defects;
+    if (query.exec(QStringLiteral("PRAGMA quick_check"))) {
+      while (query.next()) {
+        for (const QString& line : query.value(0).toString().split(QLatin1Char('\n'))) {
+          const QString trimmed = line.trimmed();
+          if (trimmed.isEmpty() || trimmed == QLatin1String("ok") ||
+              trimmed.startsWith(QLatin1String("*** in database"))) {
+            continue;
+          }
+          defects.append(trimmed);
+        }
+      }
     }
-    return problems.join(QStringLiteral("; "));
+    if (query.lastError().isValid()) {
+      if (classify(query.lastError()) != SqlFailure::NotADatabase) {
+        throw runner.failure(query.lastError(),
+                             QStringLiteral("no se pudo comprobar la base de datos"));
+      }
+      defects.append(query.lastError().databaseText().trimmed());
+    }
+    return defects;
+  }
+
+  qint64 dataVersion(SqlRunner& runner) const override {
+    const QString doing = QStringLiteral("no se pudo leer la versión de los datos");
+    QSqlQuery query = runner.run(QStringLiteral("PRAGMA data_version"), {}, doing);
+    if (!query.next()) throw runner.failure(query.lastError(), doing);
+    return query.value(0).toLongLong();
   }
 
   void checkCanDropColumn(SqlRunner& runner) const override {

@@ -31,7 +31,10 @@ void checkKind(const ResolvedFile& file, const QString& accessNotice) {
       throw notADatabase(file.name, why);
     }
     case FileKind::Other:
-    case FileKind::NotRegular:
+    case FileKind::Folder:
+    case FileKind::Special:
+    case FileKind::DanglingLink:
+    case FileKind::LinkLoop:
     case FileKind::Unreadable:
       break;
   }

@@ -40,7 +40,8 @@ class SqliteOdbcDialect final : public SqlDialect {
   std::optional<StoredLayout> readLayout(SqlRunner& runner, const QString& table) const override {
     return sqlite_->readLayout(runner, table);
   }
-  QString quickCheck(SqlRunner& runner) const override { return sqlite_->quickCheck(runner); }
+  QStringList quickCheck(SqlRunner& runner) const override { return sqlite_->quickCheck(runner); }
+  qint64 dataVersion(SqlRunner& runner) const override { return sqlite_->dataVersion(runner); }
   void copyFile(const ResolvedFile& source, const QString& destination) const override {
     sqlite_->copyFile(source, destination);
   }

@@ -50,6 +50,7 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
     // change.
     if (!bases.carpeta.isEmpty()) {
       database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+      database::limpiaRestos(bases.carpeta);
       copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }
     formulario.emplace(*bases.motor, alDia, hoy, bases.ficheros, copias ? &*copias : nullptr);

@@ -65,6 +65,23 @@ const CasoComprobacion kComprobaciones[] = {
     {"UnBlancoEsReferencia", "",
      [](Formulario& v) { v.Teclea(Caja::Referencia, QStringLiteral(" ")); },
      ResultadoAceptar::Configurado, "El concurso ha sido configurado", Control::Ninguno},
+    // Pasted text reaches the boxes as it is; what the database could not take as
+    // it is stops the click before anything is written.
+    {"ReferenciaPegadaConTabulador", "BURGOS",
+     [](Formulario& v) { v.escribe(Caja::Referencia, QStringLiteral("A\tB")); },
+     ResultadoAceptar::TextoNoAdmitido,
+     "La referencia 'A\\tB' tiene un carácter de control (\\t), que no se puede guardar en la "
+     "base de datos de Tesmora. Escriba el texto sin él. No se ha configurado nada.",
+     Control::Referencia},
+    {"DistritoPegadoQueNoCabe", "BURGOS",
+     [](Formulario& v) {
+       v.DistintoDistrito_Click();
+       v.escribe(Caja::Distrito, QStringLiteral("EA2 TRANSPORTABLE"));
+     },
+     ResultadoAceptar::TextoNoAdmitido,
+     "El distrito 'EA2 TRANSPORTABLE' tiene 17 caracteres, y el campo DistritoSalida de la tabla "
+     "Concursos admite 10 como mucho. No se ha configurado nada.",
+     Control::Distrito},
 };
 
 class ComprobacionesTest : public ::testing::TestWithParam<CasoComprobacion> {};

@@ -233,6 +233,49 @@ TEST_F(Entradas, TypingUpperCasesKeyByKeyUpToTheBoxsMaximumLength) {
   }
 }
 
+// What the district or the reference cannot be stored as, with the reason; what
+// it can, nothing.
+TEST(TextoNoAdmitido, RefusesControlCharactersAndWhatTheBoxOrTheFieldCannotHold) {
+  const QString familia = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+  struct Caso {
+    Caja caja;
+    QString texto;
+    const char* dice;  // nullptr: admitted
+  };
+  const Caso casos[] = {
+      {Caja::Referencia, QStringLiteral("BU"), nullptr},
+      {Caja::Referencia, QStringLiteral("ÑANDÚ"), nullptr},
+      {Caja::Referencia, QStringLiteral("n\u0303n\u0303n\u0303"), nullptr},
+      {Caja::Referencia, familia, nullptr},  // one character, 8 of the field's 10 positions
+      {Caja::Referencia, QStringLiteral("A\tB"), "un carácter de control (\\t)"},
+      {Caja::Referencia, QStringLiteral("A\nB"), "un carácter de control (\\n)"},
+      {Caja::Referencia, QStringLiteral("\x1b[2J"), "un carácter de control (\\u{1b})"},
+      {Caja::Referencia, QStringLiteral("A\u2028B"), "un carácter de control"},
+      {Caja::Referencia, QStringLiteral("A\uFFFDB"), "el carácter U+FFFD"},
+      {Caja::Referencia, QString(QChar(0xD800)), "medio carácter (U+D800)"},
+      {Caja::Referencia, QStringLiteral("ABCDEF"), "tiene 6 caracteres, y la casilla"},
+      {Caja::Referencia, familia.repeated(5),
+       "tiene 5 caracteres, pero ocupa 40 posiciones del campo MiReferencia de la tabla "
+       "Concursos, que admite 10 como mucho"},
+      {Caja::Distrito, QStringLiteral("EA2 ÁVILA"), nullptr},
+      {Caja::Distrito, QStringLiteral("EA\t1"), "un carácter de control"},
+      {Caja::Distrito, QStringLiteral("EA2 TRANSPORT"),
+       "tiene 13 caracteres, y el campo DistritoSalida de la tabla Concursos admite 10"},
+      {Caja::Distrito, QStringLiteral("EA1") + familia,
+       "tiene 4 caracteres, pero ocupa 11 posiciones del campo DistritoSalida"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto.toStdString());
+    const QString rechazo = textoNoAdmitido(c.caja, c.texto);
+    if (!c.dice) {
+      EXPECT_EQ(rechazo, QString());
+      continue;
+    }
+    EXPECT_TRUE(rechazo.contains(QString::fromUtf8(c.dice))) << rechazo.toStdString();
+    EXPECT_TRUE(rechazo.endsWith(QStringLiteral("No se ha configurado nada.")));
+  }
+}
+
 TEST_F(Entradas, TheCategoriaBoxTakesSixtyFourCharacters) {
   e.Categoria.clear();
   formulario.Teclea(Caja::Categoria, QString(70, QLatin1Char('x')));

@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, ExclusionesTest,
                          nombreExclusion);
 
 // With empty source lists, as in every configuration, each writer still opens its
-// table: a database without it fails.
+// table: a database without it fails. (The start-up refuses such a database
+// before the click: the writer is called on it directly.)
 TEST(Exclusiones, SinLaTablaFallaAunqueNoHayaEntradas) {
   for (const CasoExclusion& caso : kExclusiones) {
     SCOPED_TRACE(caso.nombre);
@@ -242,7 +243,8 @@ TEST(Exclusiones, SinLaTablaFallaAunqueNoHayaEntradas) {
     });
     creaBases(bases.motor(), tablas);
     Programa p(bases.motor());
-    ASSERT_TRUE(p.formulario.Form_Load());
+    p.formulario.LocalizaFicheros();
+    p.formulario.AbreBaseConcursos();
     p.e().datos[Entrada::NumeroOrden] = QString::number(kNumero);
     EXPECT_THROW((p.formulario.*caso.escritor)(), database::EngineError);
   }

@@ -3,6 +3,7 @@
 // reaches the caller.
 
 #include "configuration/configuracion_prueba.h"
+#include "support/lanza.h"
 #include "support/motor_con_fallos.h"
 
 #include <functional>
@@ -206,8 +207,6 @@ std::vector<CasoFallo> casosFallo() {
          v.Teclea(Caja::Categoria, QString(55, QLatin1Char('c')));
        },
        "Categoria"},
-      {"SinConfiguracionCw", sinTabla("ConfiguracionCw"), kUltimo, kNada, "ConfiguracionCw"},
-      {"SinListaPaises", sinTabla("ListaPaises"), kUltimo, kNada, "ListaPaises"},
   };
 }
 
@@ -253,15 +252,24 @@ INSTANTIATE_TEST_SUITE_P(Casos, BasesDefectuosasTest,
 // ---- the copy before the first change
 
 // A stand-in for the copies: says whether the database was held in a transaction
-// when asked, and can fail as a full disk does.
+// when asked, and whether the changes were committed when told so; can fail as a
+// full disk does.
 class CopiasDePrueba : public database::CopiasDeSeguridad {
  public:
   void antesDeCambiar(database::Database& base) override {
+    base_ = &base;
     enTransaccion.push_back(base.InTransaction());
     if (falla) throw database::diskFull(QStringLiteral("Copias de seguridad"));
   }
+  void cambiosGuardados() override {
+    guardados.push_back(base_ && base_->InTransaction() ? "sin confirmar" : "confirmados");
+  }
   bool falla = false;
   std::vector<bool> enTransaccion;
+  std::vector<std::string> guardados;
+
+ private:
+  database::Database* base_ = nullptr;
 };
 
 // The copy comes before the first change, while the change's transaction holds
@@ -281,13 +289,35 @@ TEST_P(CopiaTest, LaCopiaVaAntesDelPrimerCambioYSinElNadaCambia) {
       EXPECT_THROW(formulario.Form_Load(), database::EngineError);
       EXPECT_EQ(contenido(bases), antes);
       EXPECT_EQ(copias.enTransaccion, std::vector<bool>{true});
+      EXPECT_TRUE(copias.guardados.empty());
       continue;
     }
     ASSERT_TRUE(formulario.Form_Load());
     ASSERT_EQ(formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
-    // One for the upgrades' step, one for the click, each inside its transaction.
+    // One for the upgrades' step, one for the click, each inside its transaction,
+    // each confirmed once that transaction is committed.
     EXPECT_EQ(copias.enTransaccion, (std::vector<bool>{true, true}));
+    EXPECT_EQ(copias.guardados, (std::vector<std::string>{"confirmados", "confirmados"}));
   }
+}
+
+// A click that fails after its copy changed nothing: the copy is never confirmed,
+// so the run keeps none of it.
+TEST_P(CopiaTest, UnClicQueFallaTrasLaCopiaNoLaConfirma) {
+  database::OpcionesMuestra actual;
+  actual.concursos = database::DisenoConcursos::Actual;
+  BasesPrueba bases(GetParam(), actual);
+  CopiasDePrueba copias;
+  MensajesGuion mensajes;
+  Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, &copias);
+  ASSERT_TRUE(formulario.Form_Load());
+  bases.abre(bases.ficheros().FicheroConcursos)
+      ->DeleteRows(database::Query{QStringLiteral("ControlConcursos"), {}});
+
+  EXPECT_THROW(formulario.Aceptar_Click(), database::EngineError);
+
+  EXPECT_EQ(copias.enTransaccion, std::vector<bool>{true});
+  EXPECT_TRUE(copias.guardados.empty());
 }
 
 TEST_P(CopiaTest, SiLaCopiaDelClicFallaNadaCambia) {
@@ -309,6 +339,31 @@ TEST_P(CopiaTest, SiLaCopiaDelClicFallaNadaCambia) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CopiaTest, ::testing::ValuesIn(motores()), nombreMotor);
+
+// A table the configuration writes is missing: the start-up says so, naming it
+// and the file, before anything is asked, copied or changed.
+class FaltaUnaTablaTest : public ::testing::TestWithParam<Motor> {};
+
+TEST_P(FaltaUnaTablaTest, ElArranqueLoDiceSinCambiarNada) {
+  for (const char* tabla : {"ConfiguracionCw", "ListaPaises", "ListaCq"}) {
+    SCOPED_TRACE(tabla);
+    BasesPrueba bases(GetParam());
+    creaBases(bases.motor(), sinTabla(tabla), std::int32_t{61});
+    const QString antes = contenido(bases);
+    CopiasDePrueba copias;
+    MensajesGuion mensajes;
+    Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, &copias);
+
+    EXPECT_TRUE(lanza([&] { formulario.Form_Load(); }, database::ErrorCode::TableNotFound,
+                      {QString::fromLatin1(tabla), bases.ficheros().FicheroConcursos}));
+
+    EXPECT_EQ(contenido(bases), antes);
+    EXPECT_TRUE(copias.enTransaccion.empty());
+    EXPECT_TRUE(mensajes.mostrados().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FaltaUnaTablaTest, ::testing::ValuesIn(motores()), nombreMotor);
 
 }  // namespace
 }  // namespace zelandra::testing

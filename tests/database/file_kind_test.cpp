@@ -33,8 +33,14 @@ const char* nombre(FileKind kind) {
       return "Access";
     case FileKind::Other:
       return "Other";
-    case FileKind::NotRegular:
-      return "NotRegular";
+    case FileKind::Folder:
+      return "Folder";
+    case FileKind::Special:
+      return "Special";
+    case FileKind::DanglingLink:
+      return "DanglingLink";
+    case FileKind::LinkLoop:
+      return "LinkLoop";
     case FileKind::Unreadable:
       return "Unreadable";
   }
@@ -70,9 +76,33 @@ TEST(FileKind, LoQueHayEnLaRutaSeSabeSinQueNadieEspere) {
        [](const QString& ruta, const QString&) {
          ASSERT_EQ(::mkfifo(ruta.toLocal8Bit().constData(), 0600), 0);
        },
-       FileKind::NotRegular},
+       FileKind::Special},
       {"carpeta", [](const QString& ruta, const QString&) { ASSERT_TRUE(QDir().mkpath(ruta)); },
-       FileKind::NotRegular},
+       FileKind::Folder},
+      {"enlace a nada",
+       [](const QString& ruta, const QString& carpeta) {
+         ASSERT_TRUE(QFile::link(carpeta + QStringLiteral("/no-existe.mdb"), ruta));
+       },
+       FileKind::DanglingLink},
+      {"enlace a sí mismo",
+       [](const QString& ruta, const QString&) {
+         ASSERT_TRUE(QFile::link(QStringLiteral("Concurso.Mdb"), ruta));
+       },
+       FileKind::LinkLoop},
+      {"dos enlaces en bucle",
+       [](const QString& ruta, const QString& carpeta) {
+         ASSERT_TRUE(QFile::link(QStringLiteral("otro.mdb"), ruta));
+         ASSERT_TRUE(
+             QFile::link(QStringLiteral("Concurso.Mdb"), carpeta + QStringLiteral("/otro.mdb")));
+       },
+       FileKind::LinkLoop},
+      {"enlace a un enlace a nada",
+       [](const QString& ruta, const QString& carpeta) {
+         ASSERT_TRUE(QFile::link(QStringLiteral("otro.mdb"), ruta));
+         ASSERT_TRUE(
+             QFile::link(QStringLiteral("falta.mdb"), carpeta + QStringLiteral("/otro.mdb")));
+       },
+       FileKind::DanglingLink},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);

@@ -54,9 +54,10 @@ TEST(NombresFichero, ResuelveUnNombreEnLaCarpetaDeTrabajo) {
       {{"Libro.De.Juan.mdb"}, "Libro.De.Juan", Estado::NotFound, "Libro.De.Juan"},
       {{}, "Concurso.Mdb", Estado::NotFound, "Concurso.Mdb"},
       {{"Concurso.Mdb.bak", "XConcurso.Mdb"}, "Concurso.Mdb", Estado::NotFound, "Concurso.Mdb"},
-      // A folder of that name is not the file.
-      {{"Concurso.Mdb/"}, "Concurso.Mdb", Estado::NotFound, "Concurso.Mdb"},
-      {{"concurso.mdb/"}, "Concurso.Mdb", Estado::NotFound, "Concurso.Mdb"},
+      // A folder of that name is found too, so that the user is told it is a
+      // folder rather than that nothing is there.
+      {{"Concurso.Mdb/"}, "Concurso.Mdb", Estado::Found, "Concurso.Mdb"},
+      {{"concurso.mdb/"}, "Concurso.Mdb", Estado::Found, "concurso.mdb"},
       // Names that could reach outside the folder are never looked up, even when
       // the file they point at exists.
       {{"sub/", "sub/Concurso.Mdb"}, "sub/Concurso.Mdb", Estado::InvalidName, "sub/Concurso.Mdb"},

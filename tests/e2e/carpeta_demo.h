@@ -29,6 +29,15 @@ class CarpetaDemo {
         carpeta_.ruta());
   }
 
+  // The same with the clock at `reloj`.
+  Ejecucion cliA(const QString& reloj, const QString& orden,
+                 const QStringList& opciones = {}) const {
+    return conReloj(
+        QStringLiteral(ZELANDRA_CLI),
+        QStringList{orden, QStringLiteral("--folder"), QStringLiteral("demo")} + opciones,
+        carpeta_.ruta(), reloj);
+  }
+
   QString demo() const { return carpeta_.fichero(QStringLiteral("demo")); }
   QString concursos() const { return demo() + QStringLiteral("/Concurso.Mdb"); }
   QString libro() const { return demo() + QStringLiteral("/RadioLog.Mdb"); }

@@ -153,6 +153,59 @@ TEST_F(CompruebaYRepara, LasHuerfanasSeDicenEnCastellanoYRepararLasBorra) {
   EXPECT_EQ(QDir(copias()).entryList(QDir::Files).size(), 1);
 }
 
+// Orphans of many contest numbers: one line per table in the report, and in the
+// JSON one entry per number up to the cap, then one that counts the rest.
+TEST_F(CompruebaYRepara, MuchasHuerfanasSeCuentanPorTablaConUnTope) {
+  sql(concursos(),
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     "250) INSERT INTO ListaProv (NumeroOrden, CodigoProv) SELECT 1000 + i, 'BU' "
+                     "FROM n;"
+                     "INSERT INTO ListaProv (NumeroOrden, CodigoProv) VALUES (1001, 'VA');"
+                     "INSERT INTO ListaCq (NumeroOrden, CqExcluido) VALUES (501, 14);"));
+  // The entries of `tabla` in a list of problems or of mended ones.
+  const auto deLaTabla = [](const QJsonArray& lista, const char* tabla) {
+    std::vector<QJsonObject> entradas;
+    for (const QJsonValue& p : lista) {
+      if (p[QStringLiteral("table")].toString() == QLatin1String(tabla)) {
+        entradas.push_back(p.toObject());
+      }
+    }
+    return entradas;
+  };
+  const auto compruebaLista = [&](const QJsonArray& lista) {
+    const std::vector<QJsonObject> prov = deLaTabla(lista, "ListaProv");
+    ASSERT_EQ(prov.size(), 101u);
+    for (std::size_t i = 0; i < 100; ++i) {
+      EXPECT_EQ(prov[i][QStringLiteral("kind")].toString(), QStringLiteral("orphan_rows"));
+      EXPECT_EQ(prov[i][QStringLiteral("number")].toInt(), static_cast<int>(1001 + i));
+      EXPECT_EQ(prov[i][QStringLiteral("rows")].toInt(), i == 0 ? 2 : 1);
+    }
+    const QJsonObject resto = prov[100];
+    EXPECT_EQ(resto[QStringLiteral("kind")].toString(), QStringLiteral("orphan_rows_more"));
+    EXPECT_EQ(resto[QStringLiteral("numbers")].toInt(), 150);
+    EXPECT_EQ(resto[QStringLiteral("rows")].toInt(), 150);
+    EXPECT_EQ(resto[QStringLiteral("last")].toInt(), 1250);
+    EXPECT_EQ(deLaTabla(lista, "ListaCq").size(), 1u);
+  };
+
+  const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
+  EXPECT_EQ(check.salida, 1) << check;
+  const QJsonObject informe = json(check);
+  compruebaLista(informe[QStringLiteral("problems")].toArray());
+  EXPECT_EQ(informe[QStringLiteral("repairable")].toInt(), 102);
+
+  const Ejecucion texto = cli(QStringLiteral("check"));
+  const QStringList lineas = texto.estandar.split(u'\n').filter(QStringLiteral("ListaProv"));
+  ASSERT_EQ(lineas.size(), 1) << texto;
+  EXPECT_TRUE(lineas[0].contains(QStringLiteral("251 filas de 250 concursos"))) << texto;
+
+  const Ejecucion repara = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
+  EXPECT_EQ(repara.salida, 0) << repara;
+  compruebaLista(json(repara)[QStringLiteral("repaired")].toArray());
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaProv")),
+            QStringLiteral("0"));
+}
+
 // A file SQLite's own check finds damaged is reported, and nothing is done to it.
 TEST_F(CompruebaYRepara, UnArchivoDanadoSeDiceYNoSeToca) {
   const QString base = concursos();
@@ -172,6 +225,15 @@ TEST_F(CompruebaYRepara, UnArchivoDanadoSeDiceYNoSeToca) {
   ASSERT_EQ(problemas.size(), 1) << check;
   EXPECT_EQ(problemas[0][QStringLiteral("kind")].toString(), QStringLiteral("not_sound"));
   EXPECT_FALSE(problemas[0][QStringLiteral("detail")].toString().isEmpty());
+
+  // The line says it in Spanish, on one line, without SQLite's own words.
+  const Ejecucion texto = cli(QStringLiteral("check"));
+  const QStringList lineas = texto.estandar.split(u'\n').filter(QStringLiteral("dañado"));
+  ASSERT_EQ(lineas.size(), 1) << texto;
+  EXPECT_TRUE(lineas[0].contains(QStringLiteral("defectos"))) << texto;
+  for (const char* ajeno : {"\\n", "tree page", "malformed", "database"}) {
+    EXPECT_FALSE(lineas[0].contains(QLatin1String(ajeno))) << ajeno << "\n" << texto;
+  }
 
   const Ejecucion repara = cli(QStringLiteral("repair"));
   EXPECT_EQ(repara.salida, 1) << repara;

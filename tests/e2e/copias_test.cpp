@@ -10,8 +10,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace zelandra {
 namespace {
@@ -19,7 +24,7 @@ namespace {
 using namespace e2e;
 
 // The clock is fixed: the copies' names are known.
-const QString CopiaDelReloj = QStringLiteral("Concurso-20251231-120000.Mdb");
+const QString CopiaDelReloj = QStringLiteral("Concurso-20251231-120000-1.Mdb");
 
 const QStringList kTablasDelConcurso = {
     QStringLiteral("Concursos"),      QStringLiteral("ListaProv"),
@@ -44,6 +49,20 @@ QMap<QString, QString> estado(const QString& carpeta) {
 class Copias : public ::testing::Test, public CarpetaDemo {
  protected:
   QStringList listaDeCopias() const { return QDir(copias()).entryList(QDir::Files); }
+
+  // The states of the contest database that the copies of the folder hold.
+  QStringList estadosEnCopias() const {
+    QStringList estados;
+    for (const QString& copia : listaDeCopias()) estados.append(volcado(copias() + u'/' + copia));
+    return estados;
+  }
+
+  // Writes `contenido` to the file `ruta`.
+  static void escribe(const QString& ruta, const QByteArray& contenido) {
+    QFile fichero(ruta);
+    ASSERT_TRUE(fichero.open(QIODevice::WriteOnly)) << ruta.toStdString();
+    fichero.write(contenido);
+  }
 };
 
 TEST_F(Copias, UnaConfiguracionDejaUnaCopiaQueSeAbreYTieneElEstadoDeAntes) {
@@ -206,7 +225,7 @@ TEST_F(Copias, RestaurarRechazaLoQueNoEsUnaCopiaDeLaCarpeta) {
   const Caso casos[] = {
       {QStringLiteral("Concurso.Mdb"), "no es ninguna de las copias"},
       {demo() + QStringLiteral("/RadioLog.Mdb"), "no es ninguna de las copias"},
-      {falsa, "no es una base de datos del mismo tipo"},
+      {falsa, "no es una base de datos"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.copia.toStdString());
@@ -216,6 +235,215 @@ TEST_F(Copias, RestaurarRechazaLoQueNoEsUnaCopiaDeLaCarpeta) {
     EXPECT_EQ(huellas(demo()), antes);
   }
   EXPECT_EQ(cli(QStringLiteral("restore")).salida, 64);
+}
+
+// Every run keeps the copy it made, whatever the clock says: twelve runs in the
+// same second, then one under a clock set back years. After each run a copy
+// holds the state that run started from, and the ten kept are those of the last
+// ten runs.
+TEST_F(Copias, CadaEjecucionGuardaSuCopiaAunqueElRelojNoAvanceOVuelvaAtras) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  ASSERT_EQ(cli(QStringLiteral("configure"), {QStringLiteral("--no-backup")}).salida, 0);
+  QStringList relojes(12, Reloj);
+  relojes.append(QStringLiteral("2019-06-01 08:00:00"));
+  QStringList estados;  // the state each run started from, in the order of the runs
+  for (const QString& reloj : relojes) {
+    SCOPED_TRACE(estados.size() + 1);
+    estados.append(volcado(concursos()));
+    const Ejecucion e = cliA(reloj, QStringLiteral("configure"), {QStringLiteral("--replace")});
+    ASSERT_EQ(e.salida, 0) << e;
+    const QStringList guardados = estadosEnCopias();
+    EXPECT_EQ(guardados.size(), std::min<qsizetype>(estados.size(), 10));
+    EXPECT_TRUE(guardados.contains(estados.last())) << listaDeCopias().join(u' ').toStdString();
+  }
+  QStringList ultimos = estados.mid(estados.size() - 10);
+  QStringList guardados = estadosEnCopias();
+  ultimos.sort();
+  guardados.sort();
+  EXPECT_EQ(guardados, ultimos);
+}
+
+// A restore under a clock set back: the copy of the database it replaced is the
+// newest copy, whatever its name says, and stays where the message says it is.
+TEST_F(Copias, RestaurarConElRelojAtrasadoGuardaLaBaseQueSustituye) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  ASSERT_EQ(cli(QStringLiteral("configure")).salida, 0);
+  for (int vez = 0; vez < 9; ++vez) {
+    ASSERT_EQ(cli(QStringLiteral("configure"), {QStringLiteral("--replace")}).salida, 0);
+  }
+  ASSERT_EQ(listaDeCopias().size(), 10);
+  const QString configurada = volcado(concursos());
+
+  const Ejecucion e = cliA(QStringLiteral("2019-06-01 08:00:00"), QStringLiteral("restore"),
+                           {listaDeCopias().first()});
+
+  ASSERT_EQ(e.salida, 0) << e;
+  const QRegularExpressionMatch nombrada =
+      QRegularExpression(QStringLiteral("se ha guardado en '([^']*)'")).match(e.estandar);
+  ASSERT_TRUE(nombrada.hasMatch()) << e;
+  ASSERT_TRUE(QFileInfo::exists(nombrada.captured(1))) << e;
+  EXPECT_EQ(volcado(nombrada.captured(1)), configurada);
+  EXPECT_EQ(listaDeCopias().size(), 10);
+}
+
+// Files of the user's named like copies, in the folder of copies: neither their
+// name alone nor a link makes them the program's, and the rotation leaves them.
+TEST_F(Copias, LaRotacionSoloBorraLasCopiasQueHizoElPrograma) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  ASSERT_TRUE(QDir().mkpath(copias()));
+  for (int dia = 1; dia <= 12; ++dia) {
+    escribe(copias() +
+                QStringLiteral("/Concurso-201901%1-120000.Mdb").arg(dia, 2, 10, QLatin1Char('0')),
+            QByteArray("notas del día ") + QByteArray::number(dia) + '\n');
+  }
+  const QString ajena = carpeta_.fichero(QStringLiteral("ajena.Mdb"));
+  ASSERT_TRUE(QFile::copy(concursos(), ajena));
+  ASSERT_TRUE(QFile::link(ajena, copias() + QStringLiteral("/Concurso-20180101-000000.Mdb")));
+  const QMap<QString, QByteArray> suyos = huellas(copias());
+
+  ASSERT_EQ(cli(QStringLiteral("configure")).salida, 0);
+  for (int vez = 0; vez < 10; ++vez) {
+    ASSERT_EQ(cli(QStringLiteral("configure"), {QStringLiteral("--replace")}).salida, 0);
+  }
+
+  const QMap<QString, QByteArray> ahora = huellas(copias());
+  for (auto it = suyos.begin(); it != suyos.end(); ++it) {
+    EXPECT_EQ(ahora.value(it.key()), it.value()) << it.key().toStdString();
+  }
+  EXPECT_EQ(ahora.size() - suyos.size(), 10);
+  EXPECT_TRUE(QFileInfo::exists(ajena));
+}
+
+// "Copias de seguridad" as a link to another folder of the user's: the program
+// neither writes nor deletes anything there; it says so and changes nothing.
+TEST_F(Copias, UnaCarpetaDeCopiasQueEsUnEnlaceSeRechaza) {
+  creaMuestra();  // the older layout: the start-up's upgrades would change it
+  const QString suya = carpeta_.fichero(QStringLiteral("Documentos"));
+  ASSERT_TRUE(QDir().mkpath(suya));
+  for (int dia = 1; dia <= 12; ++dia) {
+    escribe(
+        suya + QStringLiteral("/Concurso-201901%1-120000.Mdb").arg(dia, 2, 10, QLatin1Char('0')),
+        "notas\n");
+  }
+  ASSERT_TRUE(QFile::link(suya, copias()));
+  const QMap<QString, QByteArray> suyos = huellas(suya);
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  for (const QString& orden :
+       {QStringLiteral("configure"), QStringLiteral("repair"), QStringLiteral("backups")}) {
+    SCOPED_TRACE(orden.toStdString());
+    const Ejecucion e = cli(orden);
+    EXPECT_EQ(e.salida, 2) << e;
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("es un enlace"))) << e;
+    EXPECT_EQ(huellas(demo()), antes);
+    EXPECT_EQ(huellas(suya), suyos);
+  }
+}
+
+// What a file of the folder of copies holds decides whether it goes back, not its
+// name: each of these is refused, saying what it is, and nothing changes.
+TEST_F(Copias, RestaurarMiraLoQueLaCopiaTieneDeVerdad) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  ASSERT_EQ(cli(QStringLiteral("configure")).salida, 0);
+  const QString fuera = carpeta_.fichero(QStringLiteral("fuera.Mdb"));
+  ASSERT_TRUE(QFile::copy(concursos(), fuera));
+  struct Caso {
+    const char* nombre;
+    QString copia;
+    std::function<bool(const QString& ruta)> pon;
+    const char* dice;
+  };
+  const Caso casos[] = {
+      {"concursos_con_nombre_de_libro", QStringLiteral("RadioLog-20200101-000000.Mdb"),
+       [&](const QString& ruta) { return QFile::copy(concursos(), ruta); },
+       "base de datos de concursos"},
+      {"libro_con_nombre_de_concursos", QStringLiteral("Concurso-20200101-000000.Mdb"),
+       [&](const QString& ruta) { return QFile::copy(libro(), ruta); }, "un libro de Tesmora"},
+      {"nombre_de_otro_archivo", QStringLiteral("Nuevo-20200101-000000.txt"),
+       [&](const QString& ruta) { return QFile::copy(concursos(), ruta); }, "'Nuevo.txt'"},
+      {"enlace_a_una_base_de_fuera", QStringLiteral("Concurso-20200102-000000.Mdb"),
+       [&](const QString& ruta) { return QFile::link(fuera, ruta); }, "es un enlace"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    const QString ruta = copias() + u'/' + caso.copia;
+    ASSERT_TRUE(caso.pon(ruta));
+    const QStringList ficheros = QDir(demo()).entryList(QDir::Files);
+    const QMap<QString, QByteArray> antes = huellas(demo());
+
+    const Ejecucion e = cli(QStringLiteral("restore"), {caso.copia});
+
+    EXPECT_EQ(e.salida, 2) << e;
+    EXPECT_TRUE(e.errores.contains(QString::fromUtf8(caso.dice))) << e;
+    EXPECT_EQ(QDir(demo()).entryList(QDir::Files), ficheros);
+    EXPECT_EQ(huellas(demo()), antes);
+    ASSERT_TRUE(QFile::remove(ruta));
+  }
+}
+
+// A run killed while it worked left a copy half written (and SQLite's journal of
+// it) in the folder of copies, and a restore half put in place beside the
+// database: the next run of a command that works on the folder removes them.
+TEST_F(Copias, LaSiguienteEjecucionQuitaLoQueDejoUnaInterrumpida) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  ASSERT_EQ(cli(QStringLiteral("configure")).salida, 0);
+  QFile base(concursos());
+  ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+  const QByteArray mitad = base.read(base.size() / 2);
+  base.close();
+  const QStringList restos = {
+      copias() + QStringLiteral("/Concurso-20251231-115959-7.Mdb.parcial"),
+      copias() + QStringLiteral("/Concurso-20251231-115959-7.Mdb.parcial-journal"),
+      demo() + QStringLiteral("/Concurso.Mdb.restaurando")};
+  const QStringList ordenes[] = {
+      {QStringLiteral("configure"), QStringLiteral("--replace")},
+      {QStringLiteral("repair")},
+      {QStringLiteral("restore")},
+      {QStringLiteral("backups")},
+  };
+  for (QStringList orden : ordenes) {
+    SCOPED_TRACE(orden.join(u' ').toStdString());
+    for (const QString& resto : restos) escribe(resto, mitad);
+    if (orden.first() == QStringLiteral("restore")) {
+      orden.append(QDir(copias()).entryList({QStringLiteral("*.Mdb")}, QDir::Files).first());
+    }
+
+    const Ejecucion e = cli(orden.first(), orden.mid(1));
+
+    EXPECT_EQ(e.salida, 0) << e;
+    for (const QString& resto : restos) {
+      EXPECT_FALSE(QFileInfo::exists(resto)) << resto.toStdString();
+    }
+  }
+}
+
+// Another program in the middle of reading the contest database (SQLite: it holds
+// a shared lock): restore refuses, changes nothing, and that program goes on
+// with its database and can write to it.
+TEST_F(Copias, RestaurarNoSustituyeUnaBaseQueOtroProgramaEstaLeyendo) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  ASSERT_EQ(cli(QStringLiteral("configure")).salida, 0);
+  const QString copia = listaDeCopias().first();
+  QProcess lector;
+  lector.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), concursos()});
+  ASSERT_TRUE(lector.waitForStarted());
+  lector.write("BEGIN;\nSELECT 'leyendo', COUNT(*) FROM Concursos;\n");
+  while (!lector.readAllStandardOutput().contains("leyendo")) {
+    ASSERT_TRUE(lector.waitForReadyRead(10000));
+  }
+  const QMap<QString, QByteArray> antes = huellas(demo());
+
+  const Ejecucion e = cli(QStringLiteral("restore"), {copia});
+
+  EXPECT_EQ(e.salida, 2) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("otro programa"))) << e;
+  EXPECT_EQ(huellas(demo()), antes);
+  lector.write("COMMIT;\nINSERT INTO ListaCq (NumeroOrden, CqExcluido) VALUES (62, 33);\n.quit\n");
+  lector.closeWriteChannel();
+  ASSERT_TRUE(lector.waitForFinished(10000));
+  EXPECT_EQ(QString::fromUtf8(lector.readAllStandardError()), QString());
+  EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaCq WHERE CqExcluido = 33")),
+            QStringLiteral("1"));
 }
 
 // ---- preview

@@ -58,10 +58,9 @@ inline std::ostream& operator<<(std::ostream& os, const Ejecucion& e) {
             << e.errores.toStdString();
 }
 
-inline Ejecucion ejecutaPrograma(const QString& programa, const QStringList& argumentos,
-                                 const QString& carpeta) {
-  QProcess proceso;
-  proceso.setWorkingDirectory(carpeta);
+// The environment of the programs a test runs: the test's own, with `anadidas`
+// (TMPDIR, to give a program a temporary folder of the test's).
+inline QProcessEnvironment entornoDePrueba(const QMap<QString, QString>& anadidas = {}) {
   // faketime preloads its library, which AddressSanitizer would refuse to follow.
   QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
   QString asan = entorno.value(QStringLiteral("ASAN_OPTIONS"));
@@ -69,7 +68,16 @@ inline Ejecucion ejecutaPrograma(const QString& programa, const QStringList& arg
   entorno.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("verify_asan_link_order=0"));
   // Only the wall clock is frozen: timeouts and waits measure real time.
   entorno.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-  proceso.setProcessEnvironment(entorno);
+  for (auto it = anadidas.begin(); it != anadidas.end(); ++it) entorno.insert(it.key(), it.value());
+  return entorno;
+}
+
+inline Ejecucion ejecutaPrograma(const QString& programa, const QStringList& argumentos,
+                                 const QString& carpeta,
+                                 const QMap<QString, QString>& entorno = {}) {
+  QProcess proceso;
+  proceso.setWorkingDirectory(carpeta);
+  proceso.setProcessEnvironment(entornoDePrueba(entorno));
   proceso.start(programa, argumentos);
   Ejecucion resultado;
   if (!proceso.waitForStarted(10000)) {
@@ -89,11 +97,11 @@ inline Ejecucion ejecutaPrograma(const QString& programa, const QStringList& arg
   return resultado;
 }
 
-// A program with the clock fixed, run in `carpeta`.
+// A program with the clock fixed at `reloj`, run in `carpeta`.
 inline Ejecucion conReloj(const QString& programa, const QStringList& argumentos,
-                          const QString& carpeta) {
+                          const QString& carpeta, const QString& reloj = Reloj) {
   return ejecutaPrograma(QStringLiteral("faketime"),
-                         QStringList{QStringLiteral("-f"), Reloj, programa} + argumentos, carpeta);
+                         QStringList{QStringLiteral("-f"), reloj, programa} + argumentos, carpeta);
 }
 
 inline Ejecucion zelandraCli(const QStringList& argumentos, const QString& carpeta) {

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace zelandra {
@@ -200,41 +203,79 @@ TEST_P(RechazosLote, SalenConUnoSinConfigurar) {
     EXPECT_EQ(e.errores, QString());
   }
   EXPECT_EQ(volcado(concursos()), antes);
+  // A run that changes nothing leaves no copy.
+  EXPECT_FALSE(QFileInfo::exists(copias()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RechazosLote,
-    ::testing::Values(CasoRechazo{"sin_distrito",
-                                  {QStringLiteral("--location"), QStringLiteral("other-district")},
-                                  FaltaDistrito,
-                                  nullptr},
-                      CasoRechazo{"distrito_vacio",
-                                  {QStringLiteral("--location"), QStringLiteral("other-district"),
-                                   QStringLiteral("--district=")},
-                                  FaltaDistrito,
-                                  nullptr},
-                      CasoRechazo{"referencia_vacia",
-                                  {QStringLiteral("--reference=")},
-                                  QStringLiteral("Falta SU MATRÍCULA o el control KZU\n"),
-                                  nullptr},
-                      CasoRechazo{"referencia_de_seis",
-                                  {QStringLiteral("--reference"), QStringLiteral("abcdef")},
-                                  QString(),
-                                  "tiene 6 caracteres, y la casilla de SU MATRÍCULA o el "
-                                  "control admite 5 como mucho"},
-                      // Counted as the user sees them: each n with its tilde is one.
-                      CasoRechazo{"referencia_de_seis_con_tildes",
-                                  {QStringLiteral("--reference"),
-                                   QStringLiteral("n\u0303n\u0303n\u0303n\u0303n\u0303n\u0303")},
-                                  QString(),
-                                  "tiene 6 caracteres"},
-                      CasoRechazo{
-                          "distrito_demasiado_largo",
-                          {QStringLiteral("--location"), QStringLiteral("other-district"),
-                           QStringLiteral("--district"), QStringLiteral("ea2-transportable")},
-                          QString(),
-                          "el campo DistritoSalida de la tabla Concursos admite 10 como "
-                          "mucho"}),
+    ::testing::Values(
+        CasoRechazo{"sin_distrito",
+                    {QStringLiteral("--location"), QStringLiteral("other-district")},
+                    FaltaDistrito,
+                    nullptr},
+        CasoRechazo{"distrito_vacio",
+                    {QStringLiteral("--location"), QStringLiteral("other-district"),
+                     QStringLiteral("--district=")},
+                    FaltaDistrito,
+                    nullptr},
+        CasoRechazo{"referencia_vacia",
+                    {QStringLiteral("--reference=")},
+                    QStringLiteral("Falta SU MATRÍCULA o el control KZU\n"),
+                    nullptr},
+        CasoRechazo{"referencia_de_seis",
+                    {QStringLiteral("--reference"), QStringLiteral("abcdef")},
+                    QString(),
+                    "tiene 6 caracteres, y la casilla de SU MATRÍCULA o el "
+                    "control admite 5 como mucho"},
+        // Counted as the user sees them: each n with its tilde is one.
+        CasoRechazo{"referencia_de_seis_con_tildes",
+                    {QStringLiteral("--reference"),
+                     QStringLiteral("n\u0303n\u0303n\u0303n\u0303n\u0303n\u0303")},
+                    QString(),
+                    "tiene 6 caracteres"},
+        CasoRechazo{"distrito_demasiado_largo",
+                    {QStringLiteral("--location"), QStringLiteral("other-district"),
+                     QStringLiteral("--district"), QStringLiteral("ea2-transportable")},
+                    QString(),
+                    "el campo DistritoSalida de la tabla Concursos admite 10 como "
+                    "mucho"},
+        // What a terminal or a broken encoding puts in a text: refused
+        // before anything is opened, never stored.
+        CasoRechazo{"referencia_con_tabulador",
+                    {QStringLiteral("--reference"), QStringLiteral("A\tB")},
+                    QString(),
+                    "un carácter de control"},
+        CasoRechazo{"referencia_con_salto_de_linea",
+                    {QStringLiteral("--reference"), QStringLiteral("A\nB")},
+                    QString(),
+                    "un carácter de control"},
+        CasoRechazo{"referencia_con_escape",
+                    {QStringLiteral("--reference"), QStringLiteral("\x1b[2J")},
+                    QString(),
+                    "un carácter de control"},
+        CasoRechazo{"referencia_con_caracter_de_sustitucion",
+                    {QStringLiteral("--reference"), QStringLiteral("A\uFFFDB")},
+                    QString(),
+                    "U+FFFD"},
+        CasoRechazo{"distrito_con_tabulador",
+                    {QStringLiteral("--location"), QStringLiteral("other-district"),
+                     QStringLiteral("--district"), QStringLiteral("ea\t3")},
+                    QString(),
+                    "un carácter de control"},
+        // Within the box as the user counts, beyond the field as the
+        // database counts.
+        CasoRechazo{"referencia_que_no_cabe_en_el_campo",
+                    {QStringLiteral("--reference"),
+                     QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(5)},
+                    QString(),
+                    "ocupa 40 posiciones del campo MiReferencia"},
+        CasoRechazo{"distrito_que_no_cabe_en_el_campo",
+                    {QStringLiteral("--location"), QStringLiteral("other-district"),
+                     QStringLiteral("--district"),
+                     QStringLiteral("ea1\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+                    QString(),
+                    "ocupa 11 posiciones del campo DistritoSalida"}),
     [](const ::testing::TestParamInfo<CasoRechazo>& caso) {
       return std::string(caso.param.nombre);
     });
@@ -309,6 +350,65 @@ TEST_F(ModoLote, LoQueNoEsUnFicheroNormalSeRechazaEnseguida) {
   }
 }
 
+// What stands under the contest database's name and is no database file is named
+// as what it is, not as something missing or as a pipe.
+TEST_F(ModoLote, LoQueNoEsUnaBaseSeNombraComoLoQueEs) {
+  struct Caso {
+    const char* nombre;
+    std::function<bool(const QString& ruta)> pon;
+    const char* dice;
+  };
+  const Caso casos[] = {
+      {"carpeta", [](const QString& ruta) { return QDir().mkpath(ruta); }, "es una carpeta"},
+      {"enlace_roto",
+       [](const QString& ruta) {
+         return QFile::link(QFileInfo(ruta).absolutePath() + QStringLiteral("/Otra.Mdb"), ruta);
+       },
+       "es un enlace a"},
+      {"bucle_de_enlaces",
+       [](const QString& ruta) { return QFile::link(QStringLiteral("Concurso.Mdb"), ruta); },
+       "bucle"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+    ASSERT_TRUE(QFile::remove(concursos()));
+    ASSERT_TRUE(caso.pon(concursos()));
+
+    const Ejecucion e = lote();
+
+    EXPECT_EQ(e.salida, 2) << e;
+    EXPECT_TRUE(e.errores.contains(QString::fromUtf8(caso.dice))) << e;
+    EXPECT_FALSE(e.errores.contains(QStringLiteral("tubería"))) << e;
+    EXPECT_FALSE(e.errores.contains(QStringLiteral("No se encuentra el archivo"))) << e;
+    ASSERT_TRUE(QDir(demo()).removeRecursively());
+  }
+}
+
+// --folder naming a file, or nothing: every command that takes a folder says
+// what is wrong with it.
+TEST_F(ModoLote, CadaOrdenDiceQueLaCarpetaNoLoEs) {
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  const QStringList ordenes[] = {
+      {QStringLiteral("configure")}, {QStringLiteral("preview")},
+      {QStringLiteral("check")},     {QStringLiteral("repair")},
+      {QStringLiteral("backups")},   {QStringLiteral("restore"), QStringLiteral("X.Mdb")},
+  };
+  const std::pair<QString, const char*> carpetas[] = {
+      {concursos(), "no es una carpeta"},
+      {demo() + QStringLiteral("/no-existe"), "No se encuentra la carpeta"},
+  };
+  for (const QStringList& orden : ordenes) {
+    for (const auto& [carpeta, dice] : carpetas) {
+      SCOPED_TRACE(orden.join(u' ').toStdString() + " " + carpeta.toStdString());
+      const Ejecucion e =
+          zelandraCli(orden + QStringList{QStringLiteral("--folder"), carpeta}, carpeta_.ruta());
+      EXPECT_EQ(e.salida, 2) << e;
+      EXPECT_TRUE(e.errores.contains(QString::fromUtf8(dice))) << e;
+    }
+  }
+}
+
 // A book name written into the registry by another program may hold anything:
 // what reaches the terminal is shown escaped, never raw.
 TEST_F(ModoLote, UnNombreDeLibroConCaracteresDeControlSeMuestraEscapado) {
@@ -345,7 +445,8 @@ struct CasoAveria {
   const char* nombre;
   QString averia;  // SQL run on the contest database after the sample is made
   bool configuradoAntes;
-  bool mejoraAlArrancar;  // the start-up adds the fields it lacks, and they stay
+  bool mejoraAlArrancar;       // the start-up adds the fields it lacks, and they stay
+  const char* dice = nullptr;  // what the error must name, when it matters
 };
 
 void PrintTo(const CasoAveria& caso, std::ostream* os) {
@@ -357,7 +458,7 @@ class AveriasLote : public ModoLote, public ::testing::WithParamInterface<CasoAv
 TEST_P(AveriasLote, SalenConDosYLasBasesQuedanComoEstaban) {
   creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
   if (GetParam().configuradoAntes) {
-    ASSERT_EQ(lote().salida, 0);
+    ASSERT_EQ(lote({QStringLiteral("--no-backup")}).salida, 0);
   }
   sql(concursos(), GetParam().averia);
   const QString antesConcursos = volcado(concursos());
@@ -374,6 +475,13 @@ TEST_P(AveriasLote, SalenConDosYLasBasesQuedanComoEstaban) {
     EXPECT_EQ(volcado(concursos()), antesConcursos);
   }
   EXPECT_EQ(volcado(libro()), antesLibro);
+  if (!GetParam().mejoraAlArrancar) {
+    // Nothing was changed, so no copy is kept either.
+    EXPECT_EQ(QDir(copias()).entryList(QDir::Files), QStringList());
+  }
+  if (GetParam().dice) {
+    EXPECT_TRUE(e.errores.contains(QString::fromUtf8(GetParam().dice))) << e;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,7 +495,12 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("DROP TABLE Concursos; CREATE TABLE Concursos "
                                   "(NumeroOrden INTEGER, Concurso TEXT(50), Edicion TEXT(10))"),
                    false, true},
-        CasoAveria{"control_vacio", QStringLiteral("DELETE FROM ControlConcursos"), false, false}),
+        CasoAveria{"control_vacio", QStringLiteral("DELETE FROM ControlConcursos"), false, false},
+        // Found at the start-up, before anything is copied or changed.
+        CasoAveria{"falta_una_tabla", QStringLiteral("DROP TABLE ListaCq"), false, false,
+                   "No se encuentra la tabla 'ListaCq'"},
+        CasoAveria{"falta_una_tabla_al_sustituir", QStringLiteral("DROP TABLE ListaCq"), true,
+                   false, "No se encuentra la tabla 'ListaCq'"}),
     [](const ::testing::TestParamInfo<CasoAveria>& caso) {
       return std::string(caso.param.nombre);
     });

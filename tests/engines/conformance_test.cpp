@@ -526,13 +526,25 @@ TEST_P(EngineConformance, LasFilasSinParSeCuentanYSeBorranEnUnaSentencia) {
     return vistas;
   };
   using Cuentas = std::vector<std::pair<std::string, long>>;
-  EXPECT_EQ(
-      cuentas(base->Unmatched(Estaciones, "Puntos", Numeros, "Numero")),
-      (Cuentas{
-          {str(Value()), 1}, {str(Value(std::int16_t{3})), 2}, {str(Value(std::int16_t{5})), 1}}));
+  const database::UnmatchedValues todas =
+      base->Unmatched(Estaciones, "Puntos", Numeros, "Numero", 10);
+  EXPECT_EQ(cuentas(todas.first), (Cuentas{{str(Value()), 1},
+                                           {str(Value(std::int16_t{3})), 2},
+                                           {str(Value(std::int16_t{5})), 1}}));
+  EXPECT_EQ(todas.values, 3);
+  EXPECT_EQ(todas.rows, 4);
+  EXPECT_EQ(str(todas.last), str(Value(std::int16_t{5})));
+  // Past the limit the values are only counted.
+  const database::UnmatchedValues primeras =
+      base->Unmatched(Estaciones, "Puntos", Numeros, "Numero", 2);
+  EXPECT_EQ(cuentas(primeras.first),
+            (Cuentas{{str(Value()), 1}, {str(Value(std::int16_t{3})), 2}}));
+  EXPECT_EQ(primeras.values, 3);
+  EXPECT_EQ(primeras.rows, 4);
+  EXPECT_EQ(str(primeras.last), str(Value(std::int16_t{5})));
   EXPECT_EQ(cuentas(base->Repeated(Numeros, "Numero")),
             (Cuentas{{str(Value(std::int32_t{2})), 2}}));
-  EXPECT_TRUE(lanza([&] { base->Unmatched(Estaciones, "Falta", Numeros, "Numero"); },
+  EXPECT_TRUE(lanza([&] { base->Unmatched(Estaciones, "Falta", Numeros, "Numero", 10); },
                     ErrorCode::FieldNotFound, {"Falta"}));
   EXPECT_TRUE(lanza([&] { base->DeleteUnmatched(Estaciones, "Puntos", "Falta", "Numero"); },
                     ErrorCode::TableNotFound, {"Falta"}));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,41 @@ TEST(ReplaceFile, UnFalloLoDiceYNoTocaNada) {
 
   EXPECT_EQ(flushFile(carpeta.fichero("no-existe")), QStringLiteral("el archivo no existe"));
   EXPECT_EQ(flushFile(carpeta.fichero("Concurso.Mdb")), Failure());
+}
+
+// Shared holds coexist, an exclusive one excludes them, and the lock goes with
+// its holder: let go of, or with the process that held it, however it ended.
+TEST(TryLockFile, CompartidoConCompartidosExclusivoSoloYLiberadoAlMorir) {
+  CarpetaTemporal carpeta;
+  const QString bloqueo = carpeta.fichero(QStringLiteral("en-uso.bloqueo"));
+  {
+    const auto uno = tryLockFile(bloqueo, LockKind::Shared);
+    const auto otro = tryLockFile(bloqueo, LockKind::Shared);
+    ASSERT_TRUE(uno);
+    EXPECT_TRUE(otro);
+    EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Exclusive));
+  }
+  {
+    const auto solo = tryLockFile(bloqueo, LockKind::Exclusive);
+    ASSERT_TRUE(solo);
+    EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Shared));
+  }
+  EXPECT_TRUE(QFile::exists(bloqueo));
+
+  // Another process holds it (flock(1), the same lock; the command it runs, which
+  // ends with its standard input, does not), then is killed.
+  QProcess otro;
+  otro.start(QStringLiteral("flock"),
+             {QStringLiteral("--shared"), QStringLiteral("--close"), bloqueo, QStringLiteral("sh"),
+              QStringLiteral("-c"), QStringLiteral("echo dentro; exec cat")});
+  ASSERT_TRUE(otro.waitForReadyRead(10000));
+  EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Exclusive));
+  otro.kill();
+  ASSERT_TRUE(otro.waitForFinished(10000));
+  EXPECT_TRUE(tryLockFile(bloqueo, LockKind::Exclusive));
+
+  EXPECT_FALSE(
+      tryLockFile(carpeta.fichero(QStringLiteral("no-existe/en-uso.bloqueo")), LockKind::Shared));
 }
 
 TEST(JetLock, ElArchivoDeBloqueoEsElDeLaBaseEnCualquierCaja) {

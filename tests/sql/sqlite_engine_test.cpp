@@ -27,8 +27,10 @@ namespace {
 
 using database::Database;
 using database::ErrorCode;
+using database::Exclusion;
 using database::FieldDef;
 using database::FieldType;
+using database::Transaction;
 using database::Value;
 
 // The engine waits about 2.5 s for a lock; Qt's own default would be 5 s.
@@ -552,6 +554,39 @@ TEST_F(SqliteEngineTest, UnaBaseBloqueadaPorOtroProgramaFallaEnPocosSegundos) {
   EXPECT_LT(reloj.elapsed(), PlazoBloqueoMs);
   otra.ejecuta("ROLLBACK");
   EXPECT_TRUE(base->OpenRecordset("T")->Eof());
+}
+
+// A transaction that keeps readers out too: refused while another connection is
+// reading; a write by another connection in between is told by the version.
+TEST_F(SqliteEngineTest, LaTransaccionExclusivaEsperaALosLectoresYLaVersionDelataAOtros) {
+  creaBase("Leida", "T", UnTexto);
+  auto base = motor().OpenDatabase("Leida");
+  ConexionDirecta otra(ruta("Leida.mdb"));
+  otra.ejecuta("BEGIN");
+  otra.ejecuta("SELECT COUNT(*) FROM T");  // holds the shared lock while it reads
+  {
+    // A writer's transaction lets readers be.
+    const Transaction escritura(*base);
+  }
+  QElapsedTimer reloj;
+  reloj.start();
+  EXPECT_TRUE(lanza([&] { Transaction sola(*base, Exclusion::Everyone); }, ErrorCode::Locked,
+                    {"Leida.mdb"}));
+  EXPECT_LT(reloj.elapsed(), PlazoBloqueoMs);
+  otra.ejecuta("COMMIT");
+
+  const qint64 antes = base->DataVersion();
+  EXPECT_EQ(base->DataVersion(), antes);
+  otra.ejecuta("INSERT INTO T VALUES ('C')");
+  const qint64 despues = base->DataVersion();
+  EXPECT_NE(despues, antes);
+  {
+    Transaction sola(*base, Exclusion::Everyone);
+    anade(*base, "T", "Indicativo", "D");  // its own writes are not another's
+    EXPECT_EQ(base->DataVersion(), despues);
+    sola.commit();
+  }
+  EXPECT_EQ(base->DataVersion(), despues);
 }
 
 TEST_F(SqliteEngineTest, UnaEscrituraSinBloqueoNoDejaNadaEscrito) {

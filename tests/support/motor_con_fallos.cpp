@@ -106,10 +106,10 @@ class BaseConFallos final : public database::Database {
     return base_->Maximum(table, field);
   }
 
-  std::vector<database::ValueCount> Unmatched(const QString& table, const QString& field,
-                                              const QString& other,
-                                              const QString& otherField) override {
-    return base_->Unmatched(table, field, other, otherField);
+  database::UnmatchedValues Unmatched(const QString& table, const QString& field,
+                                      const QString& other, const QString& otherField,
+                                      std::size_t limit) override {
+    return base_->Unmatched(table, field, other, otherField, limit);
   }
   long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
                        const QString& otherField) override {
@@ -119,7 +119,8 @@ class BaseConFallos final : public database::Database {
   std::vector<database::ValueCount> Repeated(const QString& table, const QString& field) override {
     return base_->Repeated(table, field);
   }
-  QString QuickCheck() override { return base_->QuickCheck(); }
+  QStringList QuickCheck() override { return base_->QuickCheck(); }
+  qint64 DataVersion() override { return base_->DataVersion(); }
 
   QStringList TableNames() override { return base_->TableNames(); }
   std::vector<database::FieldDef> Fields(const QString& table) override {
@@ -145,6 +146,7 @@ class BaseConFallos final : public database::Database {
 
   bool LayoutInTransaction() const override { return base_->LayoutInTransaction(); }
   void BeginTrans() override { base_->BeginTrans(); }
+  void BeginExclusiveTrans() override { base_->BeginExclusiveTrans(); }
 
   void CommitTrans() override {
     cuenta(QStringLiteral("CommitTrans ") + base_->Name());

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -150,6 +151,21 @@ std::shared_ptr<BasesPrueba> muestraDelClub(Motor motor) {
   return std::make_shared<BasesPrueba>(motor, opciones);
 }
 
+// The contest database of the Club's sample on disk, in the current layout (the
+// start-up changes nothing in it), changed behind the program's back by
+// `cambia`, which gets its path.
+std::function<AbreBases()> concursosDelClub(std::function<void(const QString&)> cambia) {
+  return [cambia] {
+    database::OpcionesMuestra opciones;
+    opciones.Libro = QStringLiteral("Club");
+    opciones.concursos = database::DisenoConcursos::Actual;
+    auto bases = std::make_shared<BasesPrueba>(Motor::Sqlite, opciones);
+    cambia(QDir(bases->ruta()).filePath(bases->ficheros().FicheroConcursos));
+    const AbreBases abre = comoElPrograma(bases->ruta(), {});
+    return AbreBases([bases, abre] { return abre(); });
+  };
+}
+
 // A start-up that fails before the window can show: how the folder is made, and
 // what the one message must name.
 struct FalloAlArrancar {
@@ -207,6 +223,26 @@ INSTANTIATE_TEST_SUITE_P(
                           return AbreBases([bases, abre] { return abre(); });
                         },
                         {QStringLiteral("ConcursosDeClub.Mdb")}},
+        // Damage the start-up itself never reads would otherwise show only at the
+        // click: a page of a table that SQLite's own check finds broken, a table
+        // that is not there.
+        FalloAlArrancar{"BaseDeConcursosDanada",
+                        concursosDelClub([](const QString& ruta) {
+                          QFile fichero(ruta);
+                          ASSERT_TRUE(fichero.open(QIODevice::ReadWrite));
+                          ASSERT_TRUE(fichero.seek(6 * 4096));  // the root page of ListaCq
+                          fichero.write(QByteArray(8, '\xff'));
+                        }),
+                        {QStringLiteral("ConcursosDeClub.Mdb"), QStringLiteral("dañad")}},
+        FalloAlArrancar{
+            "FaltaUnaTabla",
+            concursosDelClub([](const QString& ruta) {
+              QProcess sqlite;
+              sqlite.start(QStringLiteral("sqlite3"), {ruta, QStringLiteral("DROP TABLE ListaCq")});
+              ASSERT_TRUE(sqlite.waitForFinished());
+              ASSERT_EQ(sqlite.exitCode(), 0);
+            }),
+            {QStringLiteral("ConcursosDeClub.Mdb"), QStringLiteral("'ListaCq'")}},
         FalloAlArrancar{"NingunaBase",
                         [] { return enMemoria(std::make_shared<BasesPrueba>(Motor::Memoria)); },
                         {QStringLiteral("Concurso.Mdb")}},

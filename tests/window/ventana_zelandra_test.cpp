@@ -389,6 +389,27 @@ TEST_F(VentanaZelandraTest, LoPegadoNoSeConvierteYBorrarFunciona) {
   EXPECT_EQ(formulario_.estado().Distrito, QStringLiteral("eaX"));
 }
 
+// Pasted text reaches the core as it is; a control character in it is refused at
+// the click, before anything is written, and the box gets the focus.
+TEST_F(VentanaZelandraTest, LoPegadoConCaracteresDeControlSeRechazaAlAceptar) {
+  pulsa(opcion("DistintoDistrito"));
+  QLineEdit* distrito = caja("Distrito");
+  QApplication::clipboard()->setText(QStringLiteral("ea\t3"));
+  QTest::keyClick(distrito, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(formulario_.estado().Distrito, QStringLiteral("ea\t3"));
+  boton("Aceptar")->setFocus();
+
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+
+  ASSERT_EQ(mensajes_.mostrados().size(), 1u);
+  EXPECT_TRUE(mensajes_.textos().first().contains(QStringLiteral("un carácter de control")))
+      << mensajes_.textos().first().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), distrito);
+  EXPECT_TRUE(boton("Aceptar")->isEnabled());
+  const std::unique_ptr<database::Database> base = bases_.abre(bases_.ficheros().FicheroConcursos);
+  EXPECT_TRUE(base->OpenRecordset(QStringLiteral("Concursos"))->Eof());
+}
+
 TEST_F(VentanaZelandraTest, OpcionesDeParticipanteRestauranLaPropuesta) {
   QLineEdit* referencia = caja("Referencia");
   QLabel* label9 = control<QLabel>("Label9");
