@@ -59,12 +59,12 @@ int main(int argc, char** argv) {
     return app.exec();
   }
   if (argumentos.size() == 3 && argumentos[1] == QLatin1String("zelandra")) {
-    const zelandra::database::BasesDeTrabajo bases =
+    const zelandra::tesmora::BasesDeTrabajo bases =
         zelandra::app::eligeMotor(argumentos[2], {}, {});
-    zelandra::MensajesQt mensajes;
+    zelandra::window::MensajesQt mensajes;
     zelandra::configuration::Formulario formulario(*bases.motor, mensajes, QDate::currentDate(),
                                                    bases.ficheros);
-    zelandra::VentanaZelandra ventana(formulario, mensajes);
+    zelandra::window::VentanaZelandra ventana(formulario, mensajes);
     ventana.centra();
     if (!formulario.Form_Load()) return EXIT_FAILURE;
     ventana.muestraEstado();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/engine.h"
-#include "database/localiza_ficheros.h"
+#include "engine/engine.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,11 +21,11 @@ QString controladorAccess(const QStringList& instalados);
 
 // True when the registry LibrosGuardia of `carpeta` is an Access (Jet/ACE) file,
 // or the contest database `ficheros` names is.
-bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros);
+bool carpetaDeAccess(const QString& carpeta, const tesmora::Ficheros& ficheros);
 
 // The engine for `carpeta`, and the databases LocalizaFicheros finds through it.
 // A `carpeta` that does not exist, or is not a folder, throws FileNotFound naming
-// it as the user's system writes it (database::compruebaCarpetaDeTrabajo). `motor` "sqlite"
+// it as the user's system writes it (tesmora::compruebaCarpetaDeTrabajo). `motor` "sqlite"
 // is the SQLite engine; "odbc" the ODBC engine with `controladorOdbc` (empty: the installed Access
 // driver, else AccessDriver). `motor` empty chooses: a folder whose registry or contest database is
 // an Access file goes through ODBC with `controladorOdbc`, else the Access driver of `instalados`;
@@ -33,11 +33,11 @@ bool carpetaDeAccess(const QString& carpeta, const database::Ficheros& ficheros)
 // message for an Access file then names the driver that is missing. Any other `motor`, and a
 // `controladorOdbc` that `instalados` lacks (case ignored), throw engineFailure naming it;
 // LocalizaFicheros's errors pass on.
-database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
-                                    const QString& controladorOdbc, const QStringList& instalados);
+tesmora::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
+                                   const QString& controladorOdbc, const QStringList& instalados);
 
 // The same with the drivers installed on this machine (platform::odbcDrivers).
-database::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
-                                    const QString& controladorOdbc);
+tesmora::BasesDeTrabajo eligeMotor(const QString& carpeta, const QString& motor,
+                                   const QString& controladorOdbc);
 
 }  // namespace zelandra::app

@@ -3,8 +3,8 @@
 #include "app/elige_motor.h"
 #include "cli/linea_de_ordenes.h"
 #include "cli/linea_ventana.h"
-#include "database/localiza_ficheros.h"
 #include "platform/platform.h"
+#include "tesmora/localiza_ficheros.h"
 #include "window/aplicacion.h"
 #include "window/ejecuta_ventana.h"
 
@@ -49,16 +49,16 @@ int main(int argc, char** argv) {
   // What the command line refused above was typed in a terminal.
   QApplication aplicacion(argc, argv);
   QApplication::setApplicationVersion(QStringLiteral(ZELANDRA_VERSION));
-  zelandra::presentaAplicacion();
-  const auto traducciones = zelandra::instalaTraduccionesDeQt();
+  zelandra::window::presentaAplicacion();
+  const auto traducciones = zelandra::window::instalaTraduccionesDeQt();
   QString carpeta =
       opciones.carpeta.isEmpty() ? QDir::currentPath() : QDir(opciones.carpeta).absolutePath();
-  if (ventana.preguntaCarpeta && !zelandra::database::tieneBasesDeTesmora(carpeta)) {
+  if (ventana.preguntaCarpeta && !zelandra::tesmora::tieneBasesDeTesmora(carpeta)) {
     carpeta = QFileDialog::getExistingDirectory(
         nullptr, QStringLiteral("ZELANDRA: elija la carpeta de trabajo de Tesmora"), carpeta);
     if (carpeta.isEmpty()) return EXIT_SUCCESS;  // the user changed their mind
   }
-  return zelandra::ejecutaVentana(
+  return zelandra::window::ejecutaVentana(
       aplicacion,
       [&carpeta, &opciones] {
         return zelandra::app::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);

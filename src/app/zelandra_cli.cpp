@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                                                            : QDir(opciones.carpeta).absolutePath();
         return zelandra::app::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);
       },
-      [](const QString& carpeta) { return zelandra::database::makeSqliteEngine(carpeta); },
+      [](const QString& carpeta) { return zelandra::sql::makeSqliteEngine(carpeta); },
   };
   return zelandra::cli::principal(QCoreApplication::arguments().mid(1), entorno);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 
 #include <QString>
 #include <QTextStream>
@@ -20,11 +20,11 @@ template <typename Trabajo>
 int atrapaErrores(QTextStream& errores, Trabajo&& trabajo) {
   try {
     return trabajo();
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     errores << error.text() << Qt::endl;
   } catch (const std::exception& error) {
     errores << QStringLiteral("Error interno de zelandra-cli: %1")
-                   .arg(database::legible(QString::fromLocal8Bit(error.what())))
+                   .arg(engine::legible(QString::fromLocal8Bit(error.what())))
             << Qt::endl;
   }
   return SalidaErrorBase;

@@ -2,9 +2,9 @@
 
 #include "cli/atrapa_errores.h"
 #include "configuration/comprobacion.h"
-#include "database/bloqueo.h"
-#include "database/copias_seguridad.h"
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
+#include "tesmora/bloqueo.h"
+#include "tesmora/copias_seguridad.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -21,7 +21,7 @@ namespace {
 
 using configuration::Problema;
 
-QJsonValue valor(const database::Value& v) {
+QJsonValue valor(const engine::Value& v) {
   if (v.isNull()) return QJsonValue::Null;
   std::int64_t n = 0;
   if (v.toWholeNumber(n)) return static_cast<qint64>(n);
@@ -37,7 +37,7 @@ QJsonArray comoJson(const Problema& p) {
     case Problema::Tipo::FilasHuerfanas: {
       QJsonArray entradas;
       long nombradas = 0;
-      for (const database::ValueCount& numero : p.huerfanas.first) {
+      for (const engine::ValueCount& numero : p.huerfanas.first) {
         QJsonObject e = o;
         e[QStringLiteral("table")] = p.tabla;
         e[QStringLiteral("number")] = valor(numero.value);
@@ -79,7 +79,7 @@ QJsonArray comoJson(const Problema& p) {
       break;
     case Problema::Tipo::ZelandraRepetido: {
       QJsonArray numeros;
-      for (const database::Value& n : p.numeros) numeros.append(valor(n));
+      for (const engine::Value& n : p.numeros) numeros.append(valor(n));
       o[QStringLiteral("Edicion")] = p.edicion;
       o[QStringLiteral("numbers")] = numeros;
       break;
@@ -134,7 +134,7 @@ bool quedaSinReparar(const std::vector<Problema>& problemas) {
 int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, QTextStream& salida,
                  QTextStream& errores) {
   return atrapaErrores(errores, [&] {
-    const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     const std::vector<Problema> problemas = configuration::Comprueba(*bases.motor, bases.ficheros);
     if (opciones.json) {
       salida << QJsonDocument(informe(problemas)).toJson(QJsonDocument::Indented);
@@ -152,12 +152,12 @@ int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, 
 int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
                   QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
-    const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     if (!bases.carpeta.isEmpty()) {
-      database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
-      database::limpiaRestos(bases.carpeta);
+      tesmora::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+      tesmora::limpiaRestos(bases.carpeta);
     }
-    std::optional<database::CopiasEnCarpeta> copias;
+    std::optional<tesmora::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
       copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }

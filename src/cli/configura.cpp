@@ -3,10 +3,10 @@
 #include "cli/atrapa_errores.h"
 #include "cli/mensajes_consola.h"
 #include "configuration/formulario.h"
-#include "database/bloqueo.h"
-#include "database/copias_seguridad.h"
-#include "database/engine_error.h"
-#include "database/file_names.h"
+#include "engine/engine_error.h"
+#include "engine/file_names.h"
+#include "tesmora/bloqueo.h"
+#include "tesmora/copias_seguridad.h"
 
 #include <QDir>
 
@@ -50,10 +50,9 @@ QString textoRechazado(const OpcionesConfigure& opciones) {
   return {};
 }
 
-QString rutaParaMostrar(const database::BasesDeTrabajo& bases, const QString& nombre) {
-  if (bases.carpeta.isEmpty()) return database::legible(nombre);
-  return database::legible(
-      QDir::toNativeSeparators(database::resolveFile(bases.carpeta, nombre).path));
+QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre) {
+  if (bases.carpeta.isEmpty()) return engine::legible(nombre);
+  return engine::legible(QDir::toNativeSeparators(engine::resolveFile(bases.carpeta, nombre).path));
 }
 
 ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
@@ -80,17 +79,17 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
   MensajesConsola mensajes(
       salida, opciones.sustituye ? configuration::Respuesta::Si : configuration::Respuesta::No);
   return atrapaErrores(errores, [&] {
-    const database::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     salida << "Base de datos de concursos: "
            << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
            << "Libro: " << rutaParaMostrar(bases, bases.ficheros.FicheroLibro) << Qt::endl;
     // Before the run opens the contest database: a lock file then is another
     // program's.
     if (!bases.carpeta.isEmpty()) {
-      database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
-      database::limpiaRestos(bases.carpeta);
+      tesmora::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+      tesmora::limpiaRestos(bases.carpeta);
     }
-    std::optional<database::CopiasEnCarpeta> copias;
+    std::optional<tesmora::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
       copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }

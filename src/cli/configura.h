@@ -3,7 +3,7 @@
 #include "cli/atrapa_errores.h"
 #include "cli/linea_de_ordenes.h"
 #include "configuration/formulario.h"
-#include "database/localiza_ficheros.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QDate>
 #include <QTextStream>
@@ -19,7 +19,7 @@ inline constexpr int SalidaYaConfigurado = 3;  // configured before, and no --re
 
 // Opens the working folder's databases: the engine and the names it located.
 // May throw an engine error.
-using AbreBases = std::function<database::BasesDeTrabajo(const OpcionesCarpeta&)>;
+using AbreBases = std::function<tesmora::BasesDeTrabajo(const OpcionesCarpeta&)>;
 
 // The pieces of configure that preview runs too.
 
@@ -42,7 +42,7 @@ int salidaDeAceptar(configuration::ResultadoAceptar resultado);
 
 // A database of `bases` as the command line names it: its full path when the
 // folder is on disk, control characters escaped.
-QString rutaParaMostrar(const database::BasesDeTrabajo& bases, const QString& nombre);
+QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre);
 
 // The window's start-up and its click on "Aceptar y CONFIGURAR" without a screen,
 // on the databases that `abreBases` opens, `hoy` being the date the program

@@ -2,9 +2,9 @@
 
 #include "cli/atrapa_errores.h"
 #include "cli/configura.h"
-#include "database/engine_error.h"
-#include "database/file_names.h"
-#include "database/muestras.h"
+#include "engine/engine_error.h"
+#include "engine/file_names.h"
+#include "tesmora/muestras.h"
 
 #include <QDir>
 
@@ -20,13 +20,13 @@ int ejecutaCreaMuestra(const OpcionesCreaMuestra& opciones, const MotorDeCarpeta
     return SalidaErrorBase;
   }
   return atrapaErrores(errores, [&] {
-    const std::unique_ptr<database::Engine> motor = motorDeCarpeta(carpeta);
-    const database::FicherosMuestra ficheros = database::creaMuestra(*motor, opciones.muestra);
+    const std::unique_ptr<engine::Engine> motor = motorDeCarpeta(carpeta);
+    const tesmora::FicherosMuestra ficheros = tesmora::creaMuestra(*motor, opciones.muestra);
     salida << "Bases de datos de prueba creadas en " << QDir::toNativeSeparators(carpeta) << ":\n";
     for (const QString& fichero :
          {ficheros.Registro, ficheros.FicheroConcursos, ficheros.FicheroLibro}) {
-      salida << "\n" << database::resolveFile(carpeta, fichero).name << "\n";
-      const std::unique_ptr<database::Database> base = motor->OpenDatabase(fichero);
+      salida << "\n" << engine::resolveFile(carpeta, fichero).name << "\n";
+      const std::unique_ptr<engine::Database> base = motor->OpenDatabase(fichero);
       for (const QString& tabla : base->TableNames()) {
         const auto campos = base->Fields(tabla);
         salida << "  " << tabla.leftJustified(18) << " " << campos.size()

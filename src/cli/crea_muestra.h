@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/linea_de_ordenes.h"
-#include "database/engine.h"
+#include "engine/engine.h"
 
 #include <QTextStream>
 
@@ -11,7 +11,7 @@
 namespace zelandra::cli {
 
 // An engine that creates its databases in the folder it is given.
-using MotorDeCarpeta = std::function<std::unique_ptr<database::Engine>(const QString& carpeta)>;
+using MotorDeCarpeta = std::function<std::unique_ptr<engine::Engine>(const QString& carpeta)>;
 
 // create-sample: makes the folder when it is missing, writes the sample databases
 // into it through the engine `motorDeCarpeta` makes, and lists on `salida` what

@@ -1,7 +1,7 @@
 #include "cli/linea_de_ordenes.h"
 
 #include "cli/opciones_comunes.h"
-#include "database/localiza_ficheros.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QCommandLineParser>
 
@@ -220,19 +220,19 @@ Lectura leeMuestra(const QCommandLineParser& parser) {
     return QStringLiteral("falta la carpeta donde crear las bases de prueba");
   }
   opciones.carpeta = sueltos.first();
-  database::OpcionesMuestra& muestra = opciones.muestra;
-  const std::pair<const char*, QString database::OpcionesMuestra::*> textos[] = {
-      {"callsign", &database::OpcionesMuestra::Indicativo},
-      {"locator", &database::OpcionesMuestra::Locator},
-      {"province", &database::OpcionesMuestra::Provincia},
-      {"municipality", &database::OpcionesMuestra::Municipio},
+  tesmora::OpcionesMuestra& muestra = opciones.muestra;
+  const std::pair<const char*, QString tesmora::OpcionesMuestra::*> textos[] = {
+      {"callsign", &tesmora::OpcionesMuestra::Indicativo},
+      {"locator", &tesmora::OpcionesMuestra::Locator},
+      {"province", &tesmora::OpcionesMuestra::Provincia},
+      {"municipality", &tesmora::OpcionesMuestra::Municipio},
   };
   for (const auto& [opcion, campo] : textos) {
     if (parser.isSet(QLatin1String(opcion))) muestra.*campo = parser.value(QLatin1String(opcion));
   }
   if (parser.isSet(QStringLiteral("book"))) {
     const QString libro = parser.value(QStringLiteral("book"));
-    if (!database::nombreLibroSeguro(libro)) {
+    if (!tesmora::nombreLibroSeguro(libro)) {
       return QStringLiteral(
                  "nombre de libro no válido: '%1' (no puede tener barras, dos puntos ni "
                  "caracteres de control, ni ser . o ..)")
@@ -240,18 +240,18 @@ Lectura leeMuestra(const QCommandLineParser& parser) {
     }
     muestra.Libro = libro;
   }
-  if (std::optional<QString> error = eligeEntre<database::DisenoConcursos>(
+  if (std::optional<QString> error = eligeEntre<tesmora::DisenoConcursos>(
           parser, QStringLiteral("layout"),
-          {{QStringLiteral("old"), database::DisenoConcursos::Antiguo},
-           {QStringLiteral("current"), database::DisenoConcursos::Actual}},
+          {{QStringLiteral("old"), tesmora::DisenoConcursos::Antiguo},
+           {QStringLiteral("current"), tesmora::DisenoConcursos::Actual}},
           muestra.concursos)) {
     return *error;
   }
-  if (std::optional<QString> error = eligeEntre<database::DisenoLibro>(
-          parser, QStringLiteral("logbook"),
-          {{QStringLiteral("old"), database::DisenoLibro::Antiguo},
-           {QStringLiteral("new"), database::DisenoLibro::Nuevo}},
-          muestra.libro)) {
+  if (std::optional<QString> error =
+          eligeEntre<tesmora::DisenoLibro>(parser, QStringLiteral("logbook"),
+                                           {{QStringLiteral("old"), tesmora::DisenoLibro::Antiguo},
+                                            {QStringLiteral("new"), tesmora::DisenoLibro::Nuevo}},
+                                           muestra.libro)) {
     return *error;
   }
   return opciones;

@@ -2,7 +2,7 @@
 
 #include "cli/opciones_comunes.h"
 #include "configuration/estado_ventana.h"
-#include "database/muestras.h"
+#include "tesmora/muestras.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -90,7 +90,7 @@ struct OpcionesRestaura {
 // create-sample DIR: a fresh set of sample databases.
 struct OpcionesCreaMuestra {
   QString carpeta;
-  database::OpcionesMuestra muestra;
+  tesmora::OpcionesMuestra muestra;
 };
 
 // check and repair share their options; which of the two is the command's name.

@@ -4,10 +4,10 @@
 #include "cli/mensajes_consola.h"
 #include "configuration/datos_concurso.h"
 #include "configuration/formulario.h"
-#include "database/engine_error.h"
-#include "database/file_kind.h"
-#include "database/file_names.h"
-#include "database/restos.h"
+#include "engine/engine_error.h"
+#include "engine/file_kind.h"
+#include "engine/file_names.h"
+#include "tesmora/restos.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -50,14 +50,14 @@ const QStringList TablasDelConcurso = {
 // The database `nombre` of the working folder, copied into `destino`: SQLite
 // through the engine, a consistent copy; an Access file byte for byte, because
 // opening it would make Jet write its lock file beside it.
-void copia(const database::BasesDeTrabajo& bases, const QString& nombre, const QString& destino) {
-  const database::ResolvedFile fichero = database::resolveFile(bases.carpeta, nombre);
-  if (fichero.status != database::ResolvedFile::Status::Found) return;
+void copia(const tesmora::BasesDeTrabajo& bases, const QString& nombre, const QString& destino) {
+  const engine::ResolvedFile fichero = engine::resolveFile(bases.carpeta, nombre);
+  if (fichero.status != engine::ResolvedFile::Status::Found) return;
   const QString ruta = QDir(destino).filePath(fichero.name);
-  if (database::fileKind(fichero.path) == database::FileKind::Access) {
+  if (engine::fileKind(fichero.path) == engine::FileKind::Access) {
     if (!QFile::copy(fichero.path, ruta)) {
-      throw database::engineFailure(fichero.name,
-                                    QStringLiteral("no se pudo copiar para la vista previa"));
+      throw engine::engineFailure(fichero.name,
+                                  QStringLiteral("no se pudo copiar para la vista previa"));
     }
     return;
   }
@@ -66,27 +66,27 @@ void copia(const database::BasesDeTrabajo& bases, const QString& nombre, const Q
 
 using Disenos = std::map<QString, QStringList>;  // table -> field names in order
 
-Disenos disenos(database::Database& base) {
+Disenos disenos(engine::Database& base) {
   Disenos resultado;
   for (const QString& tabla : base.TableNames()) {
     QStringList campos;
-    for (const database::FieldDef& campo : base.Fields(tabla)) campos.append(campo.Name);
+    for (const engine::FieldDef& campo : base.Fields(tabla)) campos.append(campo.Name);
     resultado[tabla] = campos;
   }
   return resultado;
 }
 
-long filasDe(database::Database& base, const QString& tabla, const database::Value& numero) {
+long filasDe(engine::Database& base, const QString& tabla, const engine::Value& numero) {
   if (!base.TableNames().contains(tabla, Qt::CaseInsensitive)) return 0;
   long n = 0;
-  const std::unique_ptr<database::Recordset> filas =
-      base.OpenRecordset(database::Query{tabla, {{QStringLiteral("NumeroOrden"), numero}}});
+  const std::unique_ptr<engine::Recordset> filas =
+      base.OpenRecordset(engine::Query{tabla, {{QStringLiteral("NumeroOrden"), numero}}});
   for (; !filas->Eof(); filas->MoveNext()) ++n;
   return n;
 }
 
 // The rows of each of the contest's tables filed under `numero`.
-QJsonObject filasPorTabla(database::Database& base, const database::Value& numero) {
+QJsonObject filasPorTabla(engine::Database& base, const engine::Value& numero) {
   QJsonObject filas;
   for (const QString& tabla : TablasDelConcurso) {
     filas[tabla] = static_cast<qint64>(filasDe(base, tabla, numero));
@@ -94,11 +94,11 @@ QJsonObject filasPorTabla(database::Database& base, const database::Value& numer
   return filas;
 }
 
-QJsonValue activo(database::Database& base) {
-  const std::unique_ptr<database::Recordset> control =
+QJsonValue activo(engine::Database& base) {
+  const std::unique_ptr<engine::Recordset> control =
       base.OpenRecordset(QStringLiteral("ControlConcursos"));
   if (control->Eof()) return QJsonValue::Null;
-  const database::Value valor = control->GetValue(QStringLiteral("ConcursoActivo"));
+  const engine::Value valor = control->GetValue(QStringLiteral("ConcursoActivo"));
   std::int64_t numero = 0;
   return valor.toWholeNumber(numero) ? QJsonValue(static_cast<qint64>(numero)) : QJsonValue();
 }
@@ -124,10 +124,10 @@ QJsonArray cambiosDeDiseno(const Disenos& antes, const Disenos& despues) {
   return cambios;
 }
 
-QJsonObject concursoNuevo(database::Database& base, const QString& numero) {
-  const std::unique_ptr<database::Recordset> fila = base.OpenRecordset(database::Query{
+QJsonObject concursoNuevo(engine::Database& base, const QString& numero) {
+  const std::unique_ptr<engine::Recordset> fila = base.OpenRecordset(engine::Query{
       QStringLiteral("Concursos"),
-      {{QStringLiteral("NumeroOrden"), database::Value(std::int32_t(numero.toInt()))}}});
+      {{QStringLiteral("NumeroOrden"), engine::Value(std::int32_t(numero.toInt()))}}});
   if (fila->Eof()) return {};
   const auto texto = [&fila](int posicion) { return fila->GetValue(posicion).toText(); };
   const bool fija = texto(Entrada::UbicacionFija) == QLatin1String("SI");
@@ -149,7 +149,7 @@ QJsonObject concursoNuevo(database::Database& base, const QString& numero) {
 
 QString lista(const QJsonArray& nombres) {
   QStringList textos;
-  for (const QJsonValue& nombre : nombres) textos.append(database::legible(nombre.toString()));
+  for (const QJsonValue& nombre : nombres) textos.append(engine::legible(nombre.toString()));
   return textos.join(QStringLiteral(", "));
 }
 
@@ -209,7 +209,7 @@ void informe(const QJsonObject& r, QTextStream& salida) {
   } else {
     const QJsonObject n = nuevo.toObject();
     const auto campo = [&n](const char* nombre) {
-      return database::legible(n[QLatin1String(nombre)].toString());
+      return engine::legible(n[QLatin1String(nombre)].toString());
     };
     salida << "Concurso nuevo: número " << n[QStringLiteral("number")].toInteger() << "\n"
            << "  Concurso: " << campo("Concurso") << "\n"
@@ -248,9 +248,9 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     return SalidaNoConfigurado;
   }
   return atrapaErrores(errores, [&] {
-    const database::BasesDeTrabajo bases = abreBases(configure.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBases(configure.carpeta);
     if (bases.carpeta.isEmpty()) {
-      throw database::engineFailure(
+      throw engine::engineFailure(
           QStringLiteral("vista previa"),
           QStringLiteral("la vista previa necesita bases de datos en una carpeta del disco"));
     }
@@ -259,7 +259,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     // find nobody holding it removes the copies of those that are gone.
     const QDir temporal(QDir::tempPath());
     const QString prefijo = marcaPrivada() + QLatin1Char('-');
-    const database::TrabajoEnCurso enCurso(
+    const tesmora::TrabajoEnCurso enCurso(
         temporal.filePath(marcaPrivada() + QStringLiteral(".bloqueo")),
         [&temporal, &prefijo] {
           for (const QFileInfo& vieja :
@@ -271,12 +271,12 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
         QStringLiteral("vista previa"));
     QTemporaryDir privada(temporal.filePath(prefijo + QStringLiteral("XXXXXX")));
     if (!privada.isValid()) {
-      throw database::engineFailure(
+      throw engine::engineFailure(
           QStringLiteral("vista previa"),
           QStringLiteral("no se pudo crear una carpeta temporal para la copia privada"));
     }
     for (const QString& nombre :
-         {database::LibrosGuardia, bases.ficheros.FicheroConcursos, bases.ficheros.FicheroLibro}) {
+         {tesmora::LibrosGuardia, bases.ficheros.FicheroConcursos, bases.ficheros.FicheroLibro}) {
       copia(bases, nombre, privada.path());
     }
 
@@ -287,7 +287,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
 
     OpcionesCarpeta enCopia = configure.carpeta;
     enCopia.carpeta = privada.path();
-    const database::BasesDeTrabajo copiadas = abreBases(enCopia);
+    const tesmora::BasesDeTrabajo copiadas = abreBases(enCopia);
     const QString& fichero = copiadas.ficheros.FicheroConcursos;
     const Disenos antes = disenos(*copiadas.motor->OpenDatabase(fichero));
 
@@ -301,14 +301,14 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     QJsonValue activoAntes = QJsonValue::Null;
     if (formulario.Form_Load()) {
       {
-        const std::unique_ptr<database::Database> base = copiadas.motor->OpenDatabase(fichero);
+        const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
         activoAntes = activo(*base);
-        const std::unique_ptr<database::Recordset> anterior = base->OpenRecordset(
-            database::Query{QStringLiteral("Concursos"),
-                            {{QStringLiteral("Concurso"), formulario.estado().Concurso},
-                             {QStringLiteral("Edicion"), formulario.estado().Edicion}}});
+        const std::unique_ptr<engine::Recordset> anterior = base->OpenRecordset(
+            engine::Query{QStringLiteral("Concursos"),
+                          {{QStringLiteral("Concurso"), formulario.estado().Concurso},
+                           {QStringLiteral("Edicion"), formulario.estado().Edicion}}});
         if (!anterior->Eof()) {
-          const database::Value numero = anterior->GetValue(QStringLiteral("NumeroOrden"));
+          const engine::Value numero = anterior->GetValue(QStringLiteral("NumeroOrden"));
           std::int64_t entero = 0;
           numero.toWholeNumber(entero);
           sustituye = QJsonObject{{QStringLiteral("number"), static_cast<qint64>(entero)},
@@ -321,7 +321,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     const QString numeroNuevo = formulario.estado().datos[Entrada::NumeroOrden];
     formulario.Cancelar_Click();
 
-    const std::unique_ptr<database::Database> base = copiadas.motor->OpenDatabase(fichero);
+    const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
     r[QStringLiteral("layout_changes")] = cambiosDeDiseno(antes, disenos(*base));
     const bool configurado = estado == SalidaConfigurado;
     if (configurado && sustituye.isObject()) {
@@ -333,7 +333,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     r[QStringLiteral("new_contest")] =
         configurado ? QJsonValue(concursoNuevo(*base, numeroNuevo)) : QJsonValue::Null;
     r[QStringLiteral("rows_added")] =
-        configurado ? filasPorTabla(*base, database::Value(std::int32_t(numeroNuevo.toInt())))
+        configurado ? filasPorTabla(*base, engine::Value(std::int32_t(numeroNuevo.toInt())))
                     : QJsonObject();
     r[QStringLiteral("active")] =
         QJsonObject{{QStringLiteral("before"), activoAntes},

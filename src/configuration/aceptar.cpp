@@ -1,7 +1,7 @@
 #include "configuration/formulario.h"
-#include "database/actualizaciones.h"
-#include "database/catalogo_tablas.h"
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
+#include "tesmora/actualizaciones.h"
+#include "tesmora/catalogo_tablas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,22 +24,22 @@ Mensaje aviso(const QString& texto) {
 // by hand, or left by an interrupted installer): a number another contest has
 // would mix the new contest's lists with that one's. An empty table or an empty
 // field would otherwise surface as an obscure conversion failure.
-QString siguienteNumero(database::Recordset& control, const database::Value& mayorEnUso) {
+QString siguienteNumero(engine::Recordset& control, const engine::Value& mayorEnUso) {
   if (control.Eof()) {
-    throw database::EngineError(
-        database::ErrorCode::NoCurrentRow,
+    throw engine::EngineError(
+        engine::ErrorCode::NoCurrentRow,
         QStringLiteral(
             "La tabla ControlConcursos no tiene ninguna fila: no se puede numerar el "
             "concurso nuevo. Configure algún concurso desde Tesmora y vuelva a intentarlo."));
   }
-  const database::Value ultimo = control.GetValue(QStringLiteral("UltimoConcurso"));
+  const engine::Value ultimo = control.GetValue(QStringLiteral("UltimoConcurso"));
   std::int64_t numero = 0;
   if (ultimo.isEmpty() || !ultimo.toWholeNumber(numero)) {
-    throw database::EngineError(
-        database::ErrorCode::TypeConversion,
+    throw engine::EngineError(
+        engine::ErrorCode::TypeConversion,
         QStringLiteral("El campo UltimoConcurso de la tabla ControlConcursos no tiene un número de "
                        "concurso válido ('%1'): no se puede numerar el concurso nuevo.")
-            .arg(database::legible(ultimo.toText())));
+            .arg(engine::legible(ultimo.toText())));
   }
   const double mayor = mayorEnUso.isNull() ? 0.0 : std::floor(mayorEnUso.toDouble());
   if (mayor > static_cast<double>(numero)) {
@@ -48,8 +48,8 @@ QString siguienteNumero(database::Recordset& control, const database::Value& may
                  : std::numeric_limits<std::int32_t>::max();
   }
   if (numero >= std::numeric_limits<std::int32_t>::max()) {
-    throw database::EngineError(
-        database::ErrorCode::TypeConversion,
+    throw engine::EngineError(
+        engine::ErrorCode::TypeConversion,
         QStringLiteral("Los números de concurso de la base de datos llegan a %1: no queda "
                        "ninguno libre para el concurso nuevo.")
             .arg(numero));
@@ -58,8 +58,8 @@ QString siguienteNumero(database::Recordset& control, const database::Value& may
 }
 
 // Every value of the current row, to tell whether it is still the same row.
-std::vector<database::Value> filaActual(const database::Recordset& filas) {
-  std::vector<database::Value> valores;
+std::vector<engine::Value> filaActual(const engine::Recordset& filas) {
+  std::vector<engine::Value> valores;
   for (int p = 0; p < filas.FieldCount(); ++p) valores.push_back(filas.GetValue(p));
   return valores;
 }
@@ -126,7 +126,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
   // questions (the command line) it is taken before the lookup, so that of two
   // runs at once one waits for the other. A window asks without holding it, and
   // looks again once it holds it.
-  std::optional<database::Transaction> escritura;
+  std::optional<engine::Transaction> escritura;
   const SueltaTablas tablas(e_);
   if (mensajes_.respondeSinEsperar()) escritura.emplace(*e_.BaseConcursos);
   CompruebaConcursos();
@@ -204,14 +204,14 @@ ResultadoAceptar Formulario::Aceptar_Click() {
 }
 
 void Formulario::BuscaDuplicado() {
-  const database::Query duplicado{
+  const engine::Query duplicado{
       QStringLiteral("Concursos"),
       {{QStringLiteral("Concurso"), e_.Concurso}, {QStringLiteral("Edicion"), e_.Edicion}}};
   e_.ConsultaSql = duplicado.text();
   e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
 }
 
-bool Formulario::SigueSiendoElConfirmado(std::optional<database::Transaction>& escritura) {
+bool Formulario::SigueSiendoElConfirmado(std::optional<engine::Transaction>& escritura) {
   if (escritura) return true;
   escritura.emplace(*e_.BaseConcursos);
   BuscaDuplicado();
@@ -237,40 +237,40 @@ ResultadoAceptar Formulario::CambioEntretanto() {
 }
 
 void Formulario::CompruebaConcursos() {
-  const std::vector<database::FieldDef> campos =
+  const std::vector<engine::FieldDef> campos =
       e_.BaseConcursos->Fields(QStringLiteral("Concursos"));
   const QString fichero = e_.BaseConcursos->Name();
   if (campos.size() < static_cast<std::size_t>(DatosConcurso::Entradas)) {
-    throw database::tooFewFields(QStringLiteral("Concursos"), fichero,
-                                 static_cast<int>(campos.size()), DatosConcurso::Entradas);
+    throw engine::tooFewFields(QStringLiteral("Concursos"), fichero,
+                               static_cast<int>(campos.size()), DatosConcurso::Entradas);
   }
   std::vector<std::pair<int, QString>> nombradas;
   for (const EntradaConNombre& entrada : EntradasConNombre) {
     nombradas.emplace_back(entrada.posicion, QString::fromLatin1(entrada.nombre));
   }
-  int posicion = database::PosicionConcursos::LiteralFijo;
-  for (const auto& grupo : {database::camposLiterales(), database::camposModosNuevos()}) {
-    for (const database::FieldDef& campo : grupo) nombradas.emplace_back(posicion++, campo.Name);
+  int posicion = tesmora::PosicionConcursos::LiteralFijo;
+  for (const auto& grupo : {tesmora::camposLiterales(), tesmora::camposModosNuevos()}) {
+    for (const engine::FieldDef& campo : grupo) nombradas.emplace_back(posicion++, campo.Name);
   }
   for (const auto& [p, nombre] : nombradas) {
     const QString& hallado = campos[static_cast<std::size_t>(p)].Name;
     if (hallado.compare(nombre, Qt::CaseInsensitive) != 0) {
-      throw database::unexpectedField(QStringLiteral("Concursos"), fichero, p, nombre, hallado);
+      throw engine::unexpectedField(QStringLiteral("Concursos"), fichero, p, nombre, hallado);
     }
   }
 }
 
-database::Value Formulario::numeroOrden() const {
+engine::Value Formulario::numeroOrden() const {
   std::int64_t numero = 0;
-  if (!database::Value(e_.datos[Entrada::NumeroOrden]).toWholeNumber(numero) ||
+  if (!engine::Value(e_.datos[Entrada::NumeroOrden]).toWholeNumber(numero) ||
       numero < std::numeric_limits<std::int32_t>::min() ||
       numero > std::numeric_limits<std::int32_t>::max()) {
-    throw database::EngineError(
-        database::ErrorCode::TypeConversion,
+    throw engine::EngineError(
+        engine::ErrorCode::TypeConversion,
         QStringLiteral("El número de concurso '%1' no es un número entero válido.")
             .arg(e_.datos[Entrada::NumeroOrden]));
   }
-  return database::Value(static_cast<std::int32_t>(numero));
+  return engine::Value(static_cast<std::int32_t>(numero));
 }
 
 }  // namespace zelandra::configuration

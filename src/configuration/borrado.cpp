@@ -3,7 +3,7 @@
 namespace zelandra::configuration {
 
 bool Formulario::BorraConcursoAnterior(bool& Borrado,
-                                       std::optional<database::Transaction>& escritura) {
+                                       std::optional<engine::Transaction>& escritura) {
   const Respuesta confirmacion = mensajes_.muestra(
       Mensaje{QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO"), Botones::SiNo,
               Icono::Stop, Respuesta::No, QStringLiteral("VERIFICAR BORRADO DE QSO")});
@@ -61,7 +61,7 @@ void Formulario::BorraConfiguracionCw() {
 // The number is compared as a number: it came from the database, and NumeroOrden
 // is a number field in every per-contest table.
 void Formulario::BorraLista(const QString& tabla) {
-  const database::Query filas{tabla, {{QStringLiteral("NumeroOrden"), numeroOrden()}}};
+  const engine::Query filas{tabla, {{QStringLiteral("NumeroOrden"), numeroOrden()}}};
   e_.ConsultaSql = filas.text();
   e_.BaseConcursos->DeleteRows(filas);
 }

@@ -2,9 +2,9 @@
 
 #include "configuration/datos_concurso.h"
 #include "configuration/especiales.h"
-#include "database/actualizaciones.h"
-#include "database/catalogo_tablas.h"
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
+#include "tesmora/actualizaciones.h"
+#include "tesmora/catalogo_tablas.h"
 
 #include <algorithm>
 #include <map>
@@ -14,8 +14,8 @@ namespace zelandra::configuration {
 
 namespace {
 
-using database::Database;
-using database::Value;
+using engine::Database;
+using engine::Value;
 
 const QString Concursos = QStringLiteral("Concursos");
 const QString ControlConcursos = QStringLiteral("ControlConcursos");
@@ -33,8 +33,8 @@ std::optional<std::int64_t> entero(const Value& valor) {
 
 // Each row of a query, field by field, as the caller reads it.
 template <typename Visita>
-void recorre(Database& base, const database::Query& consulta, Visita visita) {
-  const std::unique_ptr<database::Recordset> filas = base.OpenRecordset(consulta);
+void recorre(Database& base, const engine::Query& consulta, Visita visita) {
+  const std::unique_ptr<engine::Recordset> filas = base.OpenRecordset(consulta);
   for (; !filas->Eof(); filas->MoveNext()) visita(*filas);
 }
 
@@ -42,17 +42,17 @@ void recorre(Database& base, const database::Query& consulta, Visita visita) {
 // present, `retirados` gone once the first of `nuevos` is.
 struct Grupo {
   QString tabla;
-  std::vector<database::FieldDef> nuevos;
+  std::vector<engine::FieldDef> nuevos;
   QStringList retirados;
 };
 
 std::vector<Grupo> grupos(bool modosNuevos) {
   std::vector<Grupo> lista = {
-      {QStringLiteral("ListaEspeciales"), database::camposEspecialesNuevos(), {}},
-      {Concursos, database::camposLiterales(), {}},
+      {QStringLiteral("ListaEspeciales"), tesmora::camposEspecialesNuevos(), {}},
+      {Concursos, tesmora::camposLiterales(), {}},
   };
   if (modosNuevos) {
-    lista.push_back({Concursos, database::camposModosNuevos(), database::camposModosAntiguos()});
+    lista.push_back({Concursos, tesmora::camposModosNuevos(), tesmora::camposModosAntiguos()});
   }
   return lista;
 }
@@ -60,15 +60,15 @@ std::vector<Grupo> grupos(bool modosNuevos) {
 std::vector<Problema> disenoAntiguo(Database& base, bool modosNuevos) {
   std::map<QString, Problema> porTabla;
   for (const Grupo& grupo : grupos(modosNuevos)) {
-    const std::vector<database::FieldDef> campos = base.Fields(grupo.tabla);
+    const std::vector<engine::FieldDef> campos = base.Fields(grupo.tabla);
     const auto tiene = [&campos](const QString& nombre) {
       return std::any_of(campos.begin(), campos.end(),
-                         [&](const database::FieldDef& c) { return c.Name == nombre; });
+                         [&](const engine::FieldDef& c) { return c.Name == nombre; });
     };
     Problema& p =
         porTabla.try_emplace(grupo.tabla, Problema(Problema::Tipo::DisenoAntiguo)).first->second;
     p.tabla = grupo.tabla;
-    for (const database::FieldDef& campo : grupo.nuevos) {
+    for (const engine::FieldDef& campo : grupo.nuevos) {
       if (!tiene(campo.Name)) p.faltan.append(campo.Name);
     }
     if (!tiene(grupo.nuevos.front().Name)) {
@@ -89,8 +89,8 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
   const std::span<const Especial> esperadas = especiales();
   std::vector<bool> halladas(esperadas.size(), false);
   recorre(
-      base, database::Query{QStringLiteral("ListaEspeciales"), {{NumeroOrden, numero}}},
-      [&](database::Recordset& fila) {
+      base, engine::Query{QStringLiteral("ListaEspeciales"), {{NumeroOrden, numero}}},
+      [&](engine::Recordset& fila) {
         for (std::size_t i = 0; i < esperadas.size(); ++i) {
           const Especial& e = esperadas[i];
           if (fila.GetValue(QStringLiteral("Estacion")).toText() == QString::fromUtf8(e.Estacion) &&
@@ -110,8 +110,8 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
             .arg(QString::fromUtf8(QByteArray(e.Estacion) == "*" ? e.Provincia : e.Estacion)));
   }
   bool resumen = false;
-  recorre(base, database::Query{QStringLiteral("ResumenCabrillo"), {{NumeroOrden, numero}}},
-          [&resumen](database::Recordset&) { resumen = true; });
+  recorre(base, engine::Query{QStringLiteral("ResumenCabrillo"), {{NumeroOrden, numero}}},
+          [&resumen](engine::Recordset&) { resumen = true; });
   if (!resumen) faltan.append(QStringLiteral("ResumenCabrillo"));
   return faltan;
 }
@@ -121,7 +121,7 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
 std::vector<Problema> huerfanas(Database& base) {
   std::vector<Problema> problemas;
   for (const QString& tabla : tablasPorConcurso()) {
-    database::UnmatchedValues halladas =
+    engine::UnmatchedValues halladas =
         base.Unmatched(tabla, NumeroOrden, Concursos, NumeroOrden, HuerfanasDetalladas);
     if (halladas.values == 0) continue;
     Problema p(Problema::Tipo::FilasHuerfanas);
@@ -142,7 +142,7 @@ struct Control {
 
 Control control(Database& base) {
   Control c;
-  recorre(base, database::Query{ControlConcursos, {}}, [&c](database::Recordset& fila) {
+  recorre(base, engine::Query{ControlConcursos, {}}, [&c](engine::Recordset& fila) {
     if (c.filas++ == 0) {
       c.ultimo = fila.GetValue(QStringLiteral("UltimoConcurso"));
       c.activo = fila.GetValue(QStringLiteral("ConcursoActivo"));
@@ -173,8 +173,8 @@ std::vector<Problema> problemasDeFilas(Database& base) {
   if (std::optional<Problema> p = ultimoAtrasado(base, c)) problemas.push_back(std::move(*p));
   if (c.filas >= 1 && !c.activo.isNull()) {
     bool existe = false;
-    recorre(base, database::Query{Concursos, {{NumeroOrden, c.activo}}},
-            [&existe](database::Recordset&) { existe = true; });
+    recorre(base, engine::Query{Concursos, {{NumeroOrden, c.activo}}},
+            [&existe](engine::Recordset&) { existe = true; });
     if (!existe) {
       Problema p(Problema::Tipo::ActivoInexistente);
       p.activo = c.activo;
@@ -182,7 +182,7 @@ std::vector<Problema> problemasDeFilas(Database& base) {
     }
   }
 
-  for (const database::ValueCount& repetido : base.Repeated(Concursos, NumeroOrden)) {
+  for (const engine::ValueCount& repetido : base.Repeated(Concursos, NumeroOrden)) {
     Problema p(Problema::Tipo::NumeroRepetido);
     p.numero = repetido.value;
     p.filas = repetido.rows;
@@ -193,8 +193,8 @@ std::vector<Problema> problemasDeFilas(Database& base) {
   std::vector<std::pair<Value, QString>> zelandras;
   recorre(
       base,
-      database::Query{Concursos, {{QStringLiteral("Concurso"), QString::fromUtf8(NombreConcurso)}}},
-      [&](database::Recordset& fila) {
+      engine::Query{Concursos, {{QStringLiteral("Concurso"), QString::fromUtf8(NombreConcurso)}}},
+      [&](engine::Recordset& fila) {
         const Value numero = fila.GetValue(NumeroOrden);
         const QString edicion = fila.GetValue(QStringLiteral("Edicion")).toText();
         porEdicion[edicion].push_back(numero);
@@ -223,16 +223,16 @@ std::vector<Problema> problemasDeFilas(Database& base) {
 // 250 concursos que no existen: 1001, 1002, 1003, 1004, 1005 y otros 245, hasta
 // el 1250".
 QString filasHuerfanas(const Problema& p) {
-  const database::UnmatchedValues& h = p.huerfanas;
+  const engine::UnmatchedValues& h = p.huerfanas;
   if (h.values == 1) {
     return QStringLiteral("%1 filas del concurso %2, que no existe")
         .arg(h.rows)
-        .arg(database::legible(numeroComoTexto(h.last)));
+        .arg(engine::legible(numeroComoTexto(h.last)));
   }
   constexpr std::size_t Nombrados = 5;
   QStringList numeros;
   for (std::size_t i = 0; i < h.first.size() && i < Nombrados; ++i) {
-    numeros.append(database::legible(numeroComoTexto(h.first[i].value)));
+    numeros.append(engine::legible(numeroComoTexto(h.first[i].value)));
   }
   QString lista;
   if (static_cast<std::size_t>(h.values) <= Nombrados) {
@@ -242,7 +242,7 @@ QString filasHuerfanas(const Problema& p) {
     lista = QStringLiteral("%1 y otros %2, hasta el %3")
                 .arg(numeros.join(QStringLiteral(", ")))
                 .arg(h.values - static_cast<long>(numeros.size()))
-                .arg(database::legible(numeroComoTexto(h.last)));
+                .arg(engine::legible(numeroComoTexto(h.last)));
   }
   return QStringLiteral("%1 filas de %2 concursos que no existen: %3")
       .arg(h.rows)
@@ -301,7 +301,7 @@ QString nombreDelTipo(Problema::Tipo tipo) {
 }
 
 QString describe(const Problema& p) {
-  using database::legible;
+  using engine::legible;
   switch (p.tipo) {
     case Problema::Tipo::FilasHuerfanas:
       return QStringLiteral("La tabla %1 tiene %2. Reparar: se borran.")
@@ -386,8 +386,8 @@ QString describeReparado(const Problema& p) {
   return describe(p);
 }
 
-std::vector<Problema> Comprueba(database::Engine& motor, const database::Ficheros& ficheros) {
-  const bool modosNuevos = database::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
+std::vector<Problema> Comprueba(engine::Engine& motor, const tesmora::Ficheros& ficheros) {
+  const bool modosNuevos = tesmora::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
   const std::unique_ptr<Database> base = motor.OpenDatabase(ficheros.FicheroConcursos);
   std::vector<Problema> problemas;
   if (QStringList defectos = base->QuickCheck(); !defectos.isEmpty()) {
@@ -402,10 +402,10 @@ std::vector<Problema> Comprueba(database::Engine& motor, const database::Fichero
   return problemas;
 }
 
-std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& ficheros,
-                             database::CopiasDeSeguridad* copias) {
-  const bool modosNuevos = database::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
-  database::ActualizacionConcursos concursos(motor, ficheros.FicheroConcursos, copias);
+std::vector<Problema> Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
+                             tesmora::CopiasDeSeguridad* copias) {
+  const bool modosNuevos = tesmora::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
+  tesmora::ActualizacionConcursos concursos(motor, ficheros.FicheroConcursos, copias);
   Database& base = concursos.base();
   // Held before anything is read: what is read is what the changes apply to.
   concursos.retiene();
@@ -415,14 +415,14 @@ std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& 
   // The layout first, as the start-up brings it up to date; each upgrade reads
   // the table again once the change has begun.
   std::vector<Problema> hechos = disenoAntiguo(base, modosNuevos);
-  database::ActualizaEspecialesBanda(concursos);
-  database::ActualizaEspecialesPuntosRef(concursos);
-  database::ActualizaConcursosLiterales(concursos);
-  if (modosNuevos) database::ActualizaConcursosModos(concursos);
+  tesmora::ActualizaEspecialesBanda(concursos);
+  tesmora::ActualizaEspecialesPuntosRef(concursos);
+  tesmora::ActualizaConcursosLiterales(concursos);
+  if (modosNuevos) tesmora::ActualizaConcursosModos(concursos);
 
   // On an engine whose layout changes stood on their own, the rows still go in one
   // transaction, and what it mends is read inside it.
-  std::optional<database::Transaction> filas;
+  std::optional<engine::Transaction> filas;
   if (!base.InTransaction()) filas.emplace(base);
   std::vector<Problema> deFilas = huerfanas(base);
   if (std::optional<Problema> p = ultimoAtrasado(base, control(base))) {
@@ -437,7 +437,7 @@ std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& 
         base.DeleteUnmatched(p.tabla, NumeroOrden, Concursos, NumeroOrden);
         break;
       case Problema::Tipo::UltimoAtrasado: {
-        const std::unique_ptr<database::Recordset> fila = base.OpenRecordset(ControlConcursos);
+        const std::unique_ptr<engine::Recordset> fila = base.OpenRecordset(ControlConcursos);
         fila->Edit();
         fila->SetValue(QStringLiteral("UltimoConcurso"), Value(static_cast<std::int32_t>(p.mayor)));
         fila->Update();

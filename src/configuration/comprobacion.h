@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/copias_seguridad.h"
-#include "database/engine.h"
-#include "database/localiza_ficheros.h"
-#include "database/value.h"
+#include "engine/engine.h"
+#include "engine/value.h"
+#include "tesmora/copias_seguridad.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,18 +41,18 @@ struct Problema {
   explicit Problema(Tipo t) : tipo(t) {}
 
   Tipo tipo;
-  QString tabla;                         // FilasHuerfanas, DisenoAntiguo
-  database::UnmatchedValues huerfanas;   // FilasHuerfanas: the numbers, the first detailed
-  database::Value numero;                // NumeroRepetido, ZelandraIncompleto
-  long filas = 0;                        // FilasHuerfanas, FilasDeControl, NumeroRepetido
-  std::int64_t ultimo = 0;               // UltimoAtrasado
-  std::int64_t mayor = 0;                // UltimoAtrasado
-  database::Value activo;                // ActivoInexistente
-  QString edicion;                       // ZelandraIncompleto, ZelandraRepetido
-  QStringList faltan;                    // ZelandraIncompleto (rows), DisenoAntiguo (fields)
-  QStringList sobran;                    // DisenoAntiguo: older fields the upgrade removes
-  std::vector<database::Value> numeros;  // ZelandraRepetido
-  QStringList defectos;                  // BaseDanada: the engine's own words, one a defect
+  QString tabla;                       // FilasHuerfanas, DisenoAntiguo
+  engine::UnmatchedValues huerfanas;   // FilasHuerfanas: the numbers, the first detailed
+  engine::Value numero;                // NumeroRepetido, ZelandraIncompleto
+  long filas = 0;                      // FilasHuerfanas, FilasDeControl, NumeroRepetido
+  std::int64_t ultimo = 0;             // UltimoAtrasado
+  std::int64_t mayor = 0;              // UltimoAtrasado
+  engine::Value activo;                // ActivoInexistente
+  QString edicion;                     // ZelandraIncompleto, ZelandraRepetido
+  QStringList faltan;                  // ZelandraIncompleto (rows), DisenoAntiguo (fields)
+  QStringList sobran;                  // DisenoAntiguo: older fields the upgrade removes
+  std::vector<engine::Value> numeros;  // ZelandraRepetido
+  QStringList defectos;                // BaseDanada: the engine's own words, one a defect
 
   // Whether repair mends it: the rows and the number are certain, the layout is
   // the start-up's own upgrade; the rest asks for the user (Tesmora, a backup).
@@ -73,7 +73,7 @@ QString describeReparado(const Problema& problema);
 // one statement per per-contest table for the orphans, no table read whole. The
 // orphans are one problem per table (FilasHuerfanas), which names the first
 // HuerfanasDetalladas numbers and counts the rest.
-std::vector<Problema> Comprueba(database::Engine& motor, const database::Ficheros& ficheros);
+std::vector<Problema> Comprueba(engine::Engine& motor, const tesmora::Ficheros& ficheros);
 
 // Mends the problems that can be mended (orphan rows deleted, UltimoConcurso set
 // to the highest number in use, the start-up's layout upgrades), after `copias`
@@ -85,7 +85,7 @@ std::vector<Problema> Comprueba(database::Engine& motor, const database::Fichero
 // transaction, read inside it. A file the engine's own check finds damaged is
 // left as it is. Returns what it mended. A failure changes nothing (on Access:
 // nothing of the rows).
-std::vector<Problema> Repara(database::Engine& motor, const database::Ficheros& ficheros,
-                             database::CopiasDeSeguridad* copias);
+std::vector<Problema> Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
+                             tesmora::CopiasDeSeguridad* copias);
 
 }  // namespace zelandra::configuration

@@ -1,5 +1,5 @@
 #include "configuration/formulario.h"
-#include "database/catalogo_tablas.h"
+#include "tesmora/catalogo_tablas.h"
 
 #include <stdexcept>
 
@@ -26,7 +26,7 @@ constexpr Constante kConstantes[] = {
     {59, 59, "NO"},         {60, 60, ""},   {61, 80, "1"},
 };
 
-database::Recordset& filaPendiente(EstadoVentana& e) {
+engine::Recordset& filaPendiente(EstadoVentana& e) {
   if (!e.TablaConcursos)
     throw std::logic_error("TablaConcursos no tiene abierta la tabla Concursos");
   return *e.TablaConcursos;
@@ -41,19 +41,19 @@ void Formulario::CargaDatosConcurso() {
 }
 
 void Formulario::GrabaCamposLogicos() {
-  namespace Posicion = database::PosicionConcursos;
-  database::Recordset& fila = filaPendiente(e_);
+  namespace Posicion = tesmora::PosicionConcursos;
+  engine::Recordset& fila = filaPendiente(e_);
   for (int posicion = Posicion::PrimerSiNo; posicion <= Posicion::UltimoSiNoFijo; ++posicion)
-    fila.SetValue(posicion, database::Value(false));
-  fila.SetValue(Posicion::LiteralFijo, database::Value(true));
-  fila.SetValue(Posicion::LiteralVariable, database::Value(false));
+    fila.SetValue(posicion, engine::Value(false));
+  fila.SetValue(Posicion::LiteralFijo, engine::Value(true));
+  fila.SetValue(Posicion::LiteralVariable, engine::Value(false));
 }
 
 void Formulario::GrabaReglasIntercambio() {
-  database::Recordset& fila = filaPendiente(e_);
+  engine::Recordset& fila = filaPendiente(e_);
   for (const char* campo :
        {"PrimerNumero", "PrimeraLetra", "SegundaLetra", "TerceraLetra", "UltimaLetra"})
-    fila.SetValue(QString::fromLatin1(campo), database::Value(false));
+    fila.SetValue(QString::fromLatin1(campo), engine::Value(false));
 }
 
 }  // namespace zelandra::configuration

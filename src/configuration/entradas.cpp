@@ -1,7 +1,7 @@
 #include "configuration/formulario.h"
 #include "configuration/participantes.h"
-#include "database/catalogo_tablas.h"
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
+#include "tesmora/catalogo_tablas.h"
 
 #include <QTextBoundaryFinder>
 
@@ -42,7 +42,7 @@ QString caracterNoAdmitido(const QString& texto) {
     const QChar::Category clase = c.category();
     if (clase == QChar::Other_Control || clase == QChar::Separator_Line ||
         clase == QChar::Separator_Paragraph) {
-      return QStringLiteral("un carácter de control (%1)").arg(database::legible(QString(c)));
+      return QStringLiteral("un carácter de control (%1)").arg(engine::legible(QString(c)));
     }
   }
   return {};
@@ -137,7 +137,7 @@ QChar Formulario::KeyPress(QChar tecla) {
 }
 
 int longitudDistritoSalida() {
-  return database::camposConcursos(database::DisenoConcursos::Actual)
+  return tesmora::camposConcursos(tesmora::DisenoConcursos::Actual)
       .at(static_cast<std::size_t>(Entrada::DistritoSalida))
       .Size;
 }
@@ -145,8 +145,8 @@ int longitudDistritoSalida() {
 QString textoNoAdmitido(Caja caja, const QString& texto) {
   const bool esReferencia = caja == Caja::Referencia;
   const QString que = esReferencia
-                          ? QStringLiteral("La referencia '%1'").arg(database::legible(texto))
-                          : QStringLiteral("El distrito '%1'").arg(database::legible(texto));
+                          ? QStringLiteral("La referencia '%1'").arg(engine::legible(texto))
+                          : QStringLiteral("El distrito '%1'").arg(engine::legible(texto));
   const QString nada = QStringLiteral(" No se ha configurado nada.");
   if (const QString caracter = caracterNoAdmitido(texto); !caracter.isEmpty()) {
     return QStringLiteral(
@@ -167,8 +167,8 @@ QString textoNoAdmitido(Caja caja, const QString& texto) {
            nada;
   }
   const int entrada = esReferencia ? Entrada::MiReferencia : Entrada::DistritoSalida;
-  const database::FieldDef campo = database::camposConcursos(database::DisenoConcursos::Actual)
-                                       .at(static_cast<std::size_t>(entrada));
+  const engine::FieldDef campo = tesmora::camposConcursos(tesmora::DisenoConcursos::Actual)
+                                     .at(static_cast<std::size_t>(entrada));
   const auto posiciones = static_cast<int>(texto.size());
   if (posiciones <= campo.Size) return {};
   if (posiciones == n) {

@@ -32,7 +32,7 @@ void Formulario::CreaEspeciales() {
 }
 
 void Formulario::GrabaEspeciales() {
-  const std::unique_ptr<database::Recordset> tabla =
+  const std::unique_ptr<engine::Recordset> tabla =
       e_.BaseConcursos->OpenRecordset(QStringLiteral("ListaEspeciales"));
   const int n = e_.ListaEstEsp.ListCount();
   for (int i = 0; i < n; ++i) {
@@ -46,7 +46,7 @@ void Formulario::GrabaEspeciales() {
     // A number field refuses the empty text; no points means none.
     const QString& puntos = e_.ListaPuntosEsp.List(i);
     tabla->SetValue(QStringLiteral("Puntos"),
-                    puntos.isEmpty() ? database::Value(std::int16_t{0}) : database::Value(puntos));
+                    puntos.isEmpty() ? engine::Value(std::int16_t{0}) : engine::Value(puntos));
     tabla->SetValue(QStringLiteral("PuntosRef"), e_.ListaPuntosRefEsp.List(i));
     tabla->Update();
   }

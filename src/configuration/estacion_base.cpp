@@ -4,7 +4,7 @@ namespace zelandra::configuration {
 
 namespace {
 
-QString textoOVacio(const database::Value& valor) {
+QString textoOVacio(const engine::Value& valor) {
   return valor.isEmpty() ? QString() : valor.toText();
 }
 
@@ -16,8 +16,8 @@ QString textoOVacio(const database::Value& valor) {
 bool Formulario::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia,
                                     QString& Prefijo, QString& Indicativo) {
   bool resultado = true;
-  std::unique_ptr<database::Database> libro = motor_.OpenDatabase(e_.FicheroLibro);
-  std::unique_ptr<database::Recordset> estacion =
+  std::unique_ptr<engine::Database> libro = motor_.OpenDatabase(e_.FicheroLibro);
+  std::unique_ptr<engine::Recordset> estacion =
       libro->OpenRecordset(QStringLiteral("EstacionBase"));
 
   if (estacion->Eof()) {
@@ -32,7 +32,7 @@ bool Formulario::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Pro
   } else {
     // Only the first row counts. Only the province changes case, so that the
     // catalogue search compares upper-case names; the rest goes on as stored.
-    const database::Value indicativo = estacion->GetValue(QStringLiteral("Indicativo"));
+    const engine::Value indicativo = estacion->GetValue(QStringLiteral("Indicativo"));
     Indicativo = indicativo.toText();
     Locator = textoOVacio(estacion->GetValue(QStringLiteral("QraLocator")));
     Provincia = textoOVacio(estacion->GetValue(QStringLiteral("Provincia"))).toUpper();

@@ -2,7 +2,7 @@
 
 #include "configuration/datos_concurso.h"
 #include "configuration/lista_oculta.h"
-#include "database/engine.h"
+#include "engine/engine.h"
 
 #include <QString>
 
@@ -77,10 +77,10 @@ struct EstadoVentana {
   // Window variables.
   QString FicheroConcursos;
   QString FicheroLibro;
-  std::unique_ptr<database::Database> BaseConcursos;
-  std::unique_ptr<database::Recordset> TablaConcursos;
-  std::unique_ptr<database::Recordset> TablaControlConcursos;
-  std::unique_ptr<database::Recordset> TablaResumenCabrillo;
+  std::unique_ptr<engine::Database> BaseConcursos;
+  std::unique_ptr<engine::Recordset> TablaConcursos;
+  std::unique_ptr<engine::Recordset> TablaControlConcursos;
+  std::unique_ptr<engine::Recordset> TablaResumenCabrillo;
   QString ConsultaSql;
   DatosConcurso datos;  // DatosConcurso
   QString LocatorEstacion;

@@ -1,5 +1,5 @@
 #include "configuration/formulario.h"
-#include "database/catalogo_tablas.h"
+#include "tesmora/catalogo_tablas.h"
 
 namespace zelandra::configuration {
 
@@ -7,14 +7,14 @@ void Formulario::GrabaProvincias() {
   GrabaExclusiones(
       QStringLiteral("ListaProv"), e_.Listaprov, QStringLiteral("CodigoProv"),
       MarcaExclusion{QStringLiteral("ProvExcluida"),
-                     database::PosicionConcursos::ProvinciaPropiaExcluida, Caja::Referencia});
+                     tesmora::PosicionConcursos::ProvinciaPropiaExcluida, Caja::Referencia});
 }
 
 void Formulario::GrabaDistritos() {
   GrabaExclusiones(
       QStringLiteral("ListaDistritos"), e_.ListaDistritos, QStringLiteral("CodigoDistrito"),
       MarcaExclusion{QStringLiteral("DistritoExcluido"),
-                     database::PosicionConcursos::DistritoPropioExcluido, Caja::Distrito});
+                     tesmora::PosicionConcursos::DistritoPropioExcluido, Caja::Distrito});
 }
 
 void Formulario::GrabaPaises() {
@@ -37,18 +37,17 @@ void Formulario::GrabaExclusiones(const QString& tabla, const ListaOculta& fuent
                                   const std::optional<MarcaExclusion>& marca) {
   // The table is opened before the list is looked at, so a database without it
   // fails the run even when there is nothing to write.
-  const std::unique_ptr<database::Recordset> filas = e_.BaseConcursos->OpenRecordset(tabla);
+  const std::unique_ptr<engine::Recordset> filas = e_.BaseConcursos->OpenRecordset(tabla);
   const int n = fuente.ListCount();
 
   // The switch is read back from the stored new row, not from TablaConcursos:
   // after AddNew and Update that recordset does not stand on the new row.
   bool marcar = false;
   if (marca && n > 0) {
-    const std::unique_ptr<database::Recordset> nuevo =
-        e_.BaseConcursos->OpenRecordset(database::Query{
-            QStringLiteral("Concursos"), {{QStringLiteral("NumeroOrden"), numeroOrden()}}});
-    const database::Value interruptor = nuevo->GetValue(marca->interruptor);
-    marcar = interruptor.kind() == database::Value::Kind::Boolean && interruptor.toBool();
+    const std::unique_ptr<engine::Recordset> nuevo = e_.BaseConcursos->OpenRecordset(engine::Query{
+        QStringLiteral("Concursos"), {{QStringLiteral("NumeroOrden"), numeroOrden()}}});
+    const engine::Value interruptor = nuevo->GetValue(marca->interruptor);
+    marcar = interruptor.kind() == engine::Value::Kind::Boolean && interruptor.toBool();
   }
 
   for (int i = 0; i < n; ++i) {

@@ -22,21 +22,21 @@ void cierra(EstadoVentana& e) {
 // what termina() did not commit is rolled back.
 class FinActualizacion {
  public:
-  explicit FinActualizacion(std::unique_ptr<database::ActualizacionConcursos>& actualizacion)
+  explicit FinActualizacion(std::unique_ptr<tesmora::ActualizacionConcursos>& actualizacion)
       : actualizacion_(actualizacion) {}
   ~FinActualizacion() { actualizacion_.reset(); }
   FinActualizacion(const FinActualizacion&) = delete;
   FinActualizacion& operator=(const FinActualizacion&) = delete;
 
  private:
-  std::unique_ptr<database::ActualizacionConcursos>& actualizacion_;
+  std::unique_ptr<tesmora::ActualizacionConcursos>& actualizacion_;
 };
 
 }  // namespace
 
-Formulario::Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
-                       std::optional<database::Ficheros> ficheros,
-                       database::CopiasDeSeguridad* copias)
+Formulario::Formulario(engine::Engine& motor, Mensajes& mensajes, QDate hoy,
+                       std::optional<tesmora::Ficheros> ficheros,
+                       tesmora::CopiasDeSeguridad* copias)
     : motor_(motor),
       mensajes_(mensajes),
       hoy_(hoy),

@@ -2,9 +2,9 @@
 
 #include "configuration/estado_ventana.h"
 #include "configuration/mensajes.h"
-#include "database/actualizaciones.h"
-#include "database/engine.h"
-#include "database/localiza_ficheros.h"
+#include "engine/engine.h"
+#include "tesmora/actualizaciones.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QChar>
 #include <QDate>
@@ -61,9 +61,9 @@ class Formulario {
   // `copias`, when given, keeps a copy of the contest database before the run's
   // first change to it (the start-up's upgrades, or the click); it must outlive
   // the form.
-  Formulario(database::Engine& motor, Mensajes& mensajes, QDate hoy,
-             std::optional<database::Ficheros> ficheros = std::nullopt,
-             database::CopiasDeSeguridad* copias = nullptr);
+  Formulario(engine::Engine& motor, Mensajes& mensajes, QDate hoy,
+             std::optional<tesmora::Ficheros> ficheros = std::nullopt,
+             tesmora::CopiasDeSeguridad* copias = nullptr);
 
   const EstadoVentana& estado() const { return e_; }
 
@@ -127,7 +127,7 @@ class Formulario {
   // transaction `escritura`, begun there when it is not open yet; it answers false,
   // Borrado false and nothing deleted, when the earlier configuration is no longer
   // the one the user confirmed (SigueSiendoElConfirmado).
-  bool BorraConcursoAnterior(bool& Borrado, std::optional<database::Transaction>& escritura);
+  bool BorraConcursoAnterior(bool& Borrado, std::optional<engine::Transaction>& escritura);
   void BorraListaProv();
   void BorraListaDistritos();
   void BorraListaPaises();
@@ -159,7 +159,7 @@ class Formulario {
 
   // The start-up's upgrades of the contest database, as one step: opened by the
   // first of them, finished or rolled back by Form_Load.
-  database::ActualizacionConcursos& actualizacion();
+  tesmora::ActualizacionConcursos& actualizacion();
 
   // Opens into TablaConcursos the Concursos rows of the same name and edition as
   // the window's, compared exactly; the query's text goes to ConsultaSql.
@@ -169,7 +169,7 @@ class Formulario {
   // (encontrado_), is still there once `escritura` holds the write lock: when it
   // was found without the lock, the lock is taken and the lookup run again, and the
   // first row must be the same, value for value.
-  bool SigueSiendoElConfirmado(std::optional<database::Transaction>& escritura);
+  bool SigueSiendoElConfirmado(std::optional<engine::Transaction>& escritura);
 
   // Before the click's first write, inside its transaction: the copy of the
   // contest database, when the run keeps copies.
@@ -188,7 +188,7 @@ class Formulario {
 
   // DatosConcurso entry 0 as the number that NumeroOrden is compared with; an
   // entry that is not a whole number is an engine error (typeConversion).
-  database::Value numeroOrden() const;
+  engine::Value numeroOrden() const;
 
   // The Yes/No field of an exclusion list that marks the participant's own entry:
   // set only when position `interruptor` of the stored new Concursos row is True,
@@ -204,14 +204,14 @@ class Formulario {
   void GrabaExclusiones(const QString& tabla, const ListaOculta& fuente, const QString& campo,
                         const std::optional<MarcaExclusion>& marca);
 
-  database::Engine& motor_;
+  engine::Engine& motor_;
   Mensajes& mensajes_;
   QDate hoy_;
-  std::optional<database::Ficheros> localizados_;
-  database::CopiasDeSeguridad* copias_;
-  std::unique_ptr<database::ActualizacionConcursos> actualizacion_;
-  std::vector<database::Value> encontrado_;  // the earlier configuration's row, as found
-  bool aceptando_ = false;                   // a click on Aceptar is running
+  std::optional<tesmora::Ficheros> localizados_;
+  tesmora::CopiasDeSeguridad* copias_;
+  std::unique_ptr<tesmora::ActualizacionConcursos> actualizacion_;
+  std::vector<engine::Value> encontrado_;  // the earlier configuration's row, as found
+  bool aceptando_ = false;                 // a click on Aceptar is running
   EstadoVentana e_;
 };
 

@@ -3,7 +3,7 @@
 namespace zelandra::configuration {
 
 void Formulario::GrabaConcurso() {
-  database::Recordset& concurso = *e_.TablaConcursos;
+  engine::Recordset& concurso = *e_.TablaConcursos;
 
   // The size is read from the installed table on every run: databases of
   // different revisions of the logging program declare it differently.
@@ -22,7 +22,7 @@ void Formulario::GrabaConcurso() {
   GrabaEspeciales();
   GrabaResumenCabrillo();
 
-  database::Recordset& control = *e_.TablaControlConcursos;
+  engine::Recordset& control = *e_.TablaControlConcursos;
   control.SetValue(QStringLiteral("UltimoConcurso"), e_.datos[Entrada::NumeroOrden]);
   control.SetValue(QStringLiteral("ConcursoActivo"), e_.datos[Entrada::NumeroOrden]);
   control.Update();

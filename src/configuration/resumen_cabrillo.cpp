@@ -22,8 +22,8 @@ void Formulario::GrabaResumenCabrillo() {
 // the table's defaults: they belong to a version of the Cabrillo format that the
 // system does not produce.
 void Formulario::RellenaResumenCabrillo() {
-  database::Recordset& resumen = *e_.TablaResumenCabrillo;
-  const database::Value nulo;
+  engine::Recordset& resumen = *e_.TablaResumenCabrillo;
+  const engine::Value nulo;
   const QString noAplicable = QStringLiteral("No Aplicable");
 
   resumen.SetValue(QStringLiteral("Concurso"), QStringLiteral("OTRO"));

@@ -1,9 +1,9 @@
 #include "memory/memory_engine.h"
 
-#include "database/conversion.h"
-#include "database/engine_error.h"
-#include "database/file_names.h"
-#include "database/pending_row.h"
+#include "engine/conversion.h"
+#include "engine/engine_error.h"
+#include "engine/file_names.h"
+#include "engine/pending_row.h"
 
 #include <QFileInfo>
 
@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-namespace zelandra::database {
+namespace zelandra::memory {
 
 namespace {
 
 struct StoredRow {
   std::uint64_t id = 0;
-  std::vector<Value> values;  // by field position
+  std::vector<engine::Value> values;  // by field position
 };
 
 struct StoredTable {
   QString name;
-  std::vector<FieldDef> fields;
+  std::vector<engine::FieldDef> fields;
   std::vector<StoredRow> rows;  // storage order; ids ascend, so a row is found by its id
 };
 
@@ -55,13 +55,13 @@ int findField(const StoredTable& table, const QString& field) {
 
 int requireField(const StoredTable& table, const QString& field) {
   const int index = findField(table, field);
-  if (index < 0) throw fieldNotFound(field, table.name);
+  if (index < 0) throw engine::fieldNotFound(field, table.name);
   return index;
 }
 
 int requirePosition(const StoredTable& table, int position) {
   if (position < 0 || position >= static_cast<int>(table.fields.size())) {
-    throw fieldNotFound(QString::number(position), table.name);
+    throw engine::fieldNotFound(QString::number(position), table.name);
   }
   return position;
 }
@@ -81,10 +81,10 @@ StoredRow* findRow(StoredTable& table, std::uint64_t id) {
 // so that a text field compares text exactly and a number field numerically.
 class Matcher {
  public:
-  Matcher(const StoredTable& table, const Query& query) {
-    for (const Condition& condition : query.where) {
+  Matcher(const StoredTable& table, const engine::Query& query) {
+    for (const engine::Condition& condition : query.where) {
       const int index = requireField(table, condition.field);
-      const FieldDef& field = table.fields[static_cast<std::size_t>(index)];
+      const engine::FieldDef& field = table.fields[static_cast<std::size_t>(index)];
       if (condition.value.isNull()) {
         never_ = true;  // as in SQL, "= Null" holds for no row
         continue;
@@ -96,19 +96,19 @@ class Matcher {
   bool matches(const StoredRow& row) const {
     if (never_) return false;
     for (const Item& item : conditions_) {
-      const Value& stored = row.values[static_cast<std::size_t>(item.index)];
+      const engine::Value& stored = row.values[static_cast<std::size_t>(item.index)];
       if (stored.isNull()) return false;
       switch (item.type) {
-        case FieldType::Text:
-        case FieldType::Memo:
+        case engine::FieldType::Text:
+        case engine::FieldType::Memo:
           if (stored.text() != item.value.text()) return false;
           break;
-        case FieldType::YesNo:
+        case engine::FieldType::YesNo:
           if (stored.toBool() != item.value.toBool()) return false;
           break;
-        case FieldType::Integer16:
-        case FieldType::Integer32:
-        case FieldType::Double:
+        case engine::FieldType::Integer16:
+        case engine::FieldType::Integer32:
+        case engine::FieldType::Double:
           if (stored.toDouble() != item.value.toDouble()) return false;
           break;
       }
@@ -119,31 +119,33 @@ class Matcher {
  private:
   struct Item {
     int index;
-    FieldType type;
-    Value value;
+    engine::FieldType type;
+    engine::Value value;
   };
 
-  static Value wanted(const FieldDef& field, const QString& table, const Value& value) {
+  static engine::Value wanted(const engine::FieldDef& field, const QString& table,
+                              const engine::Value& value) {
     switch (field.Type) {
-      case FieldType::Text:
-      case FieldType::Memo:
-        return Value(value.toText());
-      case FieldType::YesNo: {
+      case engine::FieldType::Text:
+      case engine::FieldType::Memo:
+        return engine::Value(value.toText());
+      case engine::FieldType::YesNo: {
         bool yes = false;
-        if (!toYesNo(value, yes)) throw typeConversion(field.Name, table, value.toText());
-        return Value(yes);
+        if (!engine::toYesNo(value, yes))
+          throw engine::typeConversion(field.Name, table, value.toText());
+        return engine::Value(yes);
       }
-      case FieldType::Integer16:
-      case FieldType::Integer32:
-      case FieldType::Double: {
-        if (value.kind() != Value::Kind::Text) return Value(value.toDouble());
+      case engine::FieldType::Integer16:
+      case engine::FieldType::Integer32:
+      case engine::FieldType::Double: {
+        if (value.kind() != engine::Value::Kind::Text) return engine::Value(value.toDouble());
         bool ok = false;
         const double number = value.text().trimmed().toDouble(&ok);
-        if (!ok) throw typeConversion(field.Name, table, value.text());
-        return Value(number);
+        if (!ok) throw engine::typeConversion(field.Name, table, value.text());
+        return engine::Value(number);
       }
     }
-    throw typeConversion(field.Name, table, value.toText());
+    throw engine::typeConversion(field.Name, table, value.toText());
   }
 
   std::vector<Item> conditions_;
@@ -163,7 +165,7 @@ struct Connection {
 
   void checkOpen() const {
     if (!open) {
-      throw engineFailure(name, QStringLiteral("la base de datos ya está cerrada"));
+      throw engine::engineFailure(name, QStringLiteral("la base de datos ya está cerrada"));
     }
   }
 
@@ -176,12 +178,12 @@ struct Connection {
 
   StoredTable& table(const QString& table) {
     StoredTable* stored = findTable(table);
-    if (stored == nullptr) throw tableNotFound(table, name);
+    if (stored == nullptr) throw engine::tableNotFound(table, name);
     return *stored;
   }
 };
 
-class MemoryRecordset final : public Recordset {
+class MemoryRecordset final : public engine::Recordset {
  public:
   // `members`: the rows of a query, by id; none for a recordset on the whole table.
   MemoryRecordset(std::shared_ptr<Connection> connection, QString table,
@@ -216,25 +218,25 @@ class MemoryRecordset final : public Recordset {
     return table.fields[static_cast<std::size_t>(requirePosition(table, position))].Size;
   }
 
-  Value GetValue(const QString& field) const override {
+  engine::Value GetValue(const QString& field) const override {
     check();
     const StoredTable& table = storedTable();
     return read(table, requireField(table, field));
   }
 
-  Value GetValue(int position) const override {
+  engine::Value GetValue(int position) const override {
     check();
     const StoredTable& table = storedTable();
     return read(table, requirePosition(table, position));
   }
 
-  void SetValue(const QString& field, const Value& value) override {
+  void SetValue(const QString& field, const engine::Value& value) override {
     check();
     const StoredTable& table = storedTable();
     write(table, requireField(table, field), value);
   }
 
-  void SetValue(int position, const Value& value) override {
+  void SetValue(int position, const engine::Value& value) override {
     check();
     const StoredTable& table = storedTable();
     write(table, requirePosition(table, position), value);
@@ -243,36 +245,37 @@ class MemoryRecordset final : public Recordset {
   void AddNew() override {
     check();
     storedTable();
-    pending_.begin(PendingRow::Mode::AddNew);
+    pending_.begin(engine::PendingRow::Mode::AddNew);
   }
 
   void Edit() override {
     check();
-    if (currentRow(storedTable()) == nullptr) throw noCurrentRow(table_);
-    pending_.begin(PendingRow::Mode::Edit);
+    if (currentRow(storedTable()) == nullptr) throw engine::noCurrentRow(table_);
+    pending_.begin(engine::PendingRow::Mode::Edit);
   }
 
   void Update() override {
     check();
     StoredTable& table = storedTable();
     switch (pending_.mode()) {
-      case PendingRow::Mode::None:
-        throw updateWithoutEdit(table_);
-      case PendingRow::Mode::AddNew: {
+      case engine::PendingRow::Mode::None:
+        throw engine::updateWithoutEdit(table_);
+      case engine::PendingRow::Mode::AddNew: {
         StoredRow row;
         row.values.reserve(table.fields.size());
-        for (const FieldDef& field : table.fields) {
-          const Value* set = pending_.find(field.Name);
-          row.values.push_back(set ? *set : convertForField(field, table.name, field.DefaultValue));
+        for (const engine::FieldDef& field : table.fields) {
+          const engine::Value* set = pending_.find(field.Name);
+          row.values.push_back(
+              set ? *set : engine::convertForField(field, table.name, field.DefaultValue));
         }
         row.id = connection_->file->nextRowId++;
         table.rows.push_back(std::move(row));
         if (members_) members_->push_back(table.rows.back().id);
         break;
       }
-      case PendingRow::Mode::Edit: {
+      case engine::PendingRow::Mode::Edit: {
         StoredRow* row = currentRow(table);
-        if (row == nullptr) throw noCurrentRow(table_);
+        if (row == nullptr) throw engine::noCurrentRow(table_);
         for (const auto& [name, value] : pending_.changes()) {
           const int index = findField(table, name);
           if (index >= 0) row->values[static_cast<std::size_t>(index)] = value;
@@ -287,7 +290,7 @@ class MemoryRecordset final : public Recordset {
     check();
     StoredTable& table = storedTable();
     const StoredRow* row = currentRow(table);
-    if (row == nullptr) throw noCurrentRow(table_);
+    if (row == nullptr) throw engine::noCurrentRow(table_);
     table.rows.erase(table.rows.begin() + (row - table.rows.data()));
     // current_ keeps the deleted row's id: MoveNext goes on from where it was.
     cancelPending();
@@ -297,7 +300,7 @@ class MemoryRecordset final : public Recordset {
     check();
     const StoredTable& table = storedTable();
     cancelPending();
-    if (position_ == Position::Eof) throw noCurrentRow(table_);
+    if (position_ == Position::Eof) throw engine::noCurrentRow(table_);
     const std::optional<std::uint64_t> next = nextAfter(table, current_);
     if (next) {
       current_ = *next;
@@ -336,7 +339,7 @@ class MemoryRecordset final : public Recordset {
 
   void check() const {
     if (closed_) {
-      throw engineFailure(
+      throw engine::engineFailure(
           connection_->name,
           QStringLiteral("los registros de la tabla '%1' ya están cerrados").arg(table_));
     }
@@ -368,15 +371,15 @@ class MemoryRecordset final : public Recordset {
     return it->id;
   }
 
-  Value read(const StoredTable& table, int index) const {
-    const FieldDef& field = table.fields[static_cast<std::size_t>(index)];
-    if (std::optional<Value> pending = pending_.read(field)) return *pending;
+  engine::Value read(const StoredTable& table, int index) const {
+    const engine::FieldDef& field = table.fields[static_cast<std::size_t>(index)];
+    if (std::optional<engine::Value> pending = pending_.read(field)) return *pending;
     const StoredRow* row = currentRow(table);
-    if (row == nullptr) throw noCurrentRow(table_);
+    if (row == nullptr) throw engine::noCurrentRow(table_);
     return row->values[static_cast<std::size_t>(index)];
   }
 
-  void write(const StoredTable& table, int index, const Value& value) {
+  void write(const StoredTable& table, int index, const engine::Value& value) {
     pending_.set(table.fields[static_cast<std::size_t>(index)], table.name, value);
   }
 
@@ -387,12 +390,12 @@ class MemoryRecordset final : public Recordset {
   std::optional<std::vector<std::uint64_t>> members_;
   Position position_ = Position::Eof;
   std::uint64_t current_ = 0;
-  PendingRow pending_;
+  engine::PendingRow pending_;
   bool closed_ = false;
 };
 
-void count(std::vector<ValueCount>& counts, const Value& value) {
-  for (ValueCount& c : counts) {
+void count(std::vector<engine::ValueCount>& counts, const engine::Value& value) {
+  for (engine::ValueCount& c : counts) {
     if (c.value == value) {
       ++c.rows;
       return;
@@ -402,19 +405,20 @@ void count(std::vector<ValueCount>& counts, const Value& value) {
 }
 
 // Null first, then numbers by value, then texts.
-std::vector<ValueCount> sorted(std::vector<ValueCount> counts) {
-  std::sort(counts.begin(), counts.end(), [](const ValueCount& a, const ValueCount& b) {
-    if (a.value.isNull() != b.value.isNull()) return a.value.isNull();
-    const bool textA = a.value.kind() == Value::Kind::Text;
-    const bool textB = b.value.kind() == Value::Kind::Text;
-    if (textA != textB) return textB;
-    if (textA) return a.value.text() < b.value.text();
-    return a.value.toDouble() < b.value.toDouble();
-  });
+std::vector<engine::ValueCount> sorted(std::vector<engine::ValueCount> counts) {
+  std::sort(counts.begin(), counts.end(),
+            [](const engine::ValueCount& a, const engine::ValueCount& b) {
+              if (a.value.isNull() != b.value.isNull()) return a.value.isNull();
+              const bool textA = a.value.kind() == engine::Value::Kind::Text;
+              const bool textB = b.value.kind() == engine::Value::Kind::Text;
+              if (textA != textB) return textB;
+              if (textA) return a.value.text() < b.value.text();
+              return a.value.toDouble() < b.value.toDouble();
+            });
   return counts;
 }
 
-class MemoryDatabase final : public Database {
+class MemoryDatabase final : public engine::Database {
  public:
   explicit MemoryDatabase(std::shared_ptr<Connection> connection)
       : connection_(std::move(connection)) {}
@@ -423,13 +427,13 @@ class MemoryDatabase final : public Database {
 
   QString Name() const override { return connection_->name; }
 
-  std::unique_ptr<Recordset> OpenRecordset(const QString& table) override {
+  std::unique_ptr<engine::Recordset> OpenRecordset(const QString& table) override {
     connection_->checkOpen();
     return std::make_unique<MemoryRecordset>(connection_, connection_->table(table).name,
                                              std::nullopt);
   }
 
-  std::unique_ptr<Recordset> OpenRecordset(const Query& query) override {
+  std::unique_ptr<engine::Recordset> OpenRecordset(const engine::Query& query) override {
     connection_->checkOpen();
     const StoredTable& table = connection_->table(query.table);
     const Matcher matcher(table, query);
@@ -440,7 +444,7 @@ class MemoryDatabase final : public Database {
     return std::make_unique<MemoryRecordset>(connection_, table.name, std::move(members));
   }
 
-  long DeleteRows(const Query& query) override {
+  long DeleteRows(const engine::Query& query) override {
     connection_->checkOpen();
     StoredTable& table = connection_->table(query.table);
     const Matcher matcher(table, query);
@@ -448,13 +452,13 @@ class MemoryDatabase final : public Database {
         table.rows, [&matcher](const StoredRow& row) { return matcher.matches(row); }));
   }
 
-  Value Maximum(const QString& table, const QString& field) override {
+  engine::Value Maximum(const QString& table, const QString& field) override {
     connection_->checkOpen();
     const StoredTable& stored = connection_->table(table);
     const std::size_t index = static_cast<std::size_t>(requireField(stored, field));
-    Value largest;
+    engine::Value largest;
     for (const StoredRow& row : stored.rows) {
-      const Value& value = row.values[index];
+      const engine::Value& value = row.values[index];
       if (!value.isNull() && (largest.isNull() || value.toDouble() > largest.toDouble())) {
         largest = value;
       }
@@ -462,18 +466,19 @@ class MemoryDatabase final : public Database {
     return largest;
   }
 
-  UnmatchedValues Unmatched(const QString& table, const QString& field, const QString& other,
-                            const QString& otherField, std::size_t limit) override {
+  engine::UnmatchedValues Unmatched(const QString& table, const QString& field,
+                                    const QString& other, const QString& otherField,
+                                    std::size_t limit) override {
     connection_->checkOpen();
-    std::vector<ValueCount> counts;
+    std::vector<engine::ValueCount> counts;
     const auto unmatched = this->unmatched(table, field, other, otherField);
     for (const StoredRow& row : connection_->table(table).rows) {
       if (unmatched(row)) count(counts, row.values[unmatched.index]);
     }
     counts = sorted(std::move(counts));
-    UnmatchedValues found;
+    engine::UnmatchedValues found;
     found.values = static_cast<long>(counts.size());
-    for (const ValueCount& c : counts) found.rows += c.rows;
+    for (const engine::ValueCount& c : counts) found.rows += c.rows;
     if (!counts.empty()) found.last = counts.back().value;
     if (counts.size() > limit) counts.resize(limit);
     found.first = std::move(counts);
@@ -487,13 +492,13 @@ class MemoryDatabase final : public Database {
     return static_cast<long>(std::erase_if(connection_->table(table).rows, unmatched));
   }
 
-  std::vector<ValueCount> Repeated(const QString& table, const QString& field) override {
+  std::vector<engine::ValueCount> Repeated(const QString& table, const QString& field) override {
     connection_->checkOpen();
     const StoredTable& rows = connection_->table(table);
     const std::size_t index = static_cast<std::size_t>(requireField(rows, field));
-    std::vector<ValueCount> counts;
+    std::vector<engine::ValueCount> counts;
     for (const StoredRow& row : rows.rows) count(counts, row.values[index]);
-    std::erase_if(counts, [](const ValueCount& c) { return c.rows < 2; });
+    std::erase_if(counts, [](const engine::ValueCount& c) { return c.rows < 2; });
     return sorted(std::move(counts));
   }
 
@@ -514,16 +519,18 @@ class MemoryDatabase final : public Database {
     return names;
   }
 
-  std::vector<FieldDef> Fields(const QString& table) override {
+  std::vector<engine::FieldDef> Fields(const QString& table) override {
     connection_->checkOpen();
     return connection_->table(table).fields;
   }
 
-  void AppendField(const QString& table, const FieldDef& field) override {
+  void AppendField(const QString& table, const engine::FieldDef& field) override {
     connection_->checkOpen();
     StoredTable& stored = connection_->table(table);
-    const FieldDef checked = storedDefinition(field, stored.name, connection_->name);
-    if (findField(stored, checked.Name) >= 0) throw duplicateField(checked.Name, stored.name);
+    const engine::FieldDef checked =
+        engine::storedDefinition(field, stored.name, connection_->name);
+    if (findField(stored, checked.Name) >= 0)
+      throw engine::duplicateField(checked.Name, stored.name);
     stored.fields.push_back(checked);
     for (StoredRow& row : stored.rows) row.values.emplace_back();  // Jet leaves old rows Null
   }
@@ -543,22 +550,24 @@ class MemoryDatabase final : public Database {
     copy->content = connection_->snapshot ? *connection_->snapshot : connection_->file->content;
     copy->nextRowId = connection_->file->nextRowId;
     if (!connection_->addToFolder(std::move(copy))) {
-      throw engineFailure(QFileInfo(path).fileName(),
-                          QStringLiteral("ya existe un archivo con ese nombre"));
+      throw engine::engineFailure(QFileInfo(path).fileName(),
+                                  QStringLiteral("ya existe un archivo con ese nombre"));
     }
   }
 
-  void CreateTable(const QString& table, const std::vector<FieldDef>& fields) override {
+  void CreateTable(const QString& table, const std::vector<engine::FieldDef>& fields) override {
     connection_->checkOpen();
     if (table.trimmed().isEmpty()) {
-      throw engineFailure(connection_->name, QStringLiteral("una tabla necesita un nombre"));
+      throw engine::engineFailure(connection_->name,
+                                  QStringLiteral("una tabla necesita un nombre"));
     }
-    if (connection_->findTable(table) != nullptr) throw tableExists(table, connection_->name);
+    if (connection_->findTable(table) != nullptr)
+      throw engine::tableExists(table, connection_->name);
     StoredTable created;
     created.name = table;
-    for (const FieldDef& field : fields) {
-      const FieldDef checked = storedDefinition(field, table, connection_->name);
-      if (findField(created, checked.Name) >= 0) throw duplicateField(checked.Name, table);
+    for (const engine::FieldDef& field : fields) {
+      const engine::FieldDef checked = engine::storedDefinition(field, table, connection_->name);
+      if (findField(created, checked.Name) >= 0) throw engine::duplicateField(checked.Name, table);
       created.fields.push_back(checked);
     }
     connection_->file->content.tables.push_back(std::move(created));
@@ -567,7 +576,8 @@ class MemoryDatabase final : public Database {
   void BeginTrans() override {
     connection_->checkOpen();
     if (connection_->snapshot) {
-      throw transactionFailed(connection_->name, QStringLiteral("ya hay una transacción abierta"));
+      throw engine::transactionFailed(connection_->name,
+                                      QStringLiteral("ya hay una transacción abierta"));
     }
     connection_->snapshot = connection_->file->content;
   }
@@ -607,10 +617,10 @@ class MemoryDatabase final : public Database {
     const StoredTable* others;
     std::size_t otherIndex;
     bool operator()(const StoredRow& row) const {
-      const Value& value = row.values[index];
+      const engine::Value& value = row.values[index];
       return value.isNull() ||
              std::none_of(others->rows.begin(), others->rows.end(), [&](const StoredRow& o) {
-               const Value& v = o.values[otherIndex];
+               const engine::Value& v = o.values[otherIndex];
                return !v.isNull() && v.toDouble() == value.toDouble() &&
                       v.toText() == value.toText();
              });
@@ -626,8 +636,8 @@ class MemoryDatabase final : public Database {
   void checkInTransaction() {
     connection_->checkOpen();
     if (!connection_->snapshot) {
-      throw transactionFailed(connection_->name,
-                              QStringLiteral("no hay ninguna transacción abierta"));
+      throw engine::transactionFailed(connection_->name,
+                                      QStringLiteral("no hay ninguna transacción abierta"));
     }
   }
 
@@ -640,7 +650,7 @@ struct MemoryFolder::Files {
   std::vector<std::shared_ptr<File>> files;
 
   std::shared_ptr<File> find(const QString& fileName) const {
-    const QString wanted = withExtension(fileName);
+    const QString wanted = engine::withExtension(fileName);
     for (const auto& file : files) {
       if (file->name == wanted) return file;
     }
@@ -653,25 +663,25 @@ struct MemoryFolder::Files {
 
 namespace {
 
-class MemoryEngine final : public Engine {
+class MemoryEngine final : public engine::Engine {
  public:
   explicit MemoryEngine(std::shared_ptr<MemoryFolder::Files> files) : files_(std::move(files)) {}
 
-  std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
+  std::unique_ptr<engine::Database> OpenDatabase(const QString& fileName) override {
     std::shared_ptr<File> file = files_->find(fileName);
-    if (!file) throw fileNotFound(withExtension(fileName));
-    if (file->locked) throw locked(file->name);
+    if (!file) throw engine::fileNotFound(engine::withExtension(fileName));
+    if (file->locked) throw engine::locked(file->name);
     return open(std::move(file), fileName);
   }
 
-  std::unique_ptr<Database> CreateDatabase(const QString& fileName) override {
-    const QString name = withExtension(fileName);
+  std::unique_ptr<engine::Database> CreateDatabase(const QString& fileName) override {
+    const QString name = engine::withExtension(fileName);
     if (fileName.trimmed().isEmpty()) {
-      throw engineFailure(fileName, QStringLiteral("falta el nombre del archivo"));
+      throw engine::engineFailure(fileName, QStringLiteral("falta el nombre del archivo"));
     }
     for (const auto& file : files_->files) {
       if (file->name == name) {
-        throw engineFailure(name, QStringLiteral("ya existe un archivo con ese nombre"));
+        throw engine::engineFailure(name, QStringLiteral("ya existe un archivo con ese nombre"));
       }
     }
     auto file = std::make_shared<File>();
@@ -681,7 +691,7 @@ class MemoryEngine final : public Engine {
   }
 
  private:
-  std::unique_ptr<Database> open(std::shared_ptr<File> file, const QString& fileName) {
+  std::unique_ptr<engine::Database> open(std::shared_ptr<File> file, const QString& fileName) {
     auto connection = std::make_shared<Connection>();
     connection->file = std::move(file);
     connection->name = fileName;
@@ -708,12 +718,12 @@ bool MemoryFolder::exists(const QString& fileName) const {
 
 void MemoryFolder::setLocked(const QString& fileName, bool locked) {
   const std::shared_ptr<File> file = files_->find(fileName);
-  if (!file) throw fileNotFound(withExtension(fileName));
+  if (!file) throw engine::fileNotFound(engine::withExtension(fileName));
   file->locked = locked;
 }
 
-std::unique_ptr<Engine> makeMemoryEngine(std::shared_ptr<MemoryFolder> folder) {
+std::unique_ptr<engine::Engine> makeMemoryEngine(std::shared_ptr<MemoryFolder> folder) {
   return std::make_unique<MemoryEngine>(folder->files_);
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::memory

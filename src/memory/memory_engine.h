@@ -1,12 +1,12 @@
 #pragma once
 
-#include "database/engine.h"
+#include "engine/engine.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace zelandra::database {
+namespace zelandra::memory {
 
 // The "files" of the in-memory engine: a set of databases that lives as long as
 // the last handle to it. Several engines made on the same folder see the same
@@ -35,7 +35,7 @@ class MemoryFolder {
   struct Files;  // defined by the engine
 
  private:
-  friend std::unique_ptr<Engine> makeMemoryEngine(std::shared_ptr<MemoryFolder> folder);
+  friend std::unique_ptr<engine::Engine> makeMemoryEngine(std::shared_ptr<MemoryFolder> folder);
   std::shared_ptr<Files> files_;
 };
 
@@ -46,6 +46,6 @@ class MemoryFolder {
 // it back, rows and layout alike (changes made meanwhile through another handle on
 // the same database are undone too). A recordset or database used after it, or its
 // database, was closed throws engineFailure.
-std::unique_ptr<Engine> makeMemoryEngine(std::shared_ptr<MemoryFolder> folder);
+std::unique_ptr<engine::Engine> makeMemoryEngine(std::shared_ptr<MemoryFolder> folder);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::memory

@@ -1,7 +1,7 @@
 #include "sql/access_dialect.h"
 
-#include "database/conversion.h"
-#include "database/engine_error.h"
+#include "engine/conversion.h"
+#include "engine/engine_error.h"
 #include "sql/sql_file_copy.h"
 
 #include <QLocale>
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
@@ -33,29 +33,29 @@ constexpr int SqlWchar = -8;
 constexpr int SqlWvarchar = -9;
 constexpr int SqlWlongvarchar = -10;
 
-std::optional<FieldType> fieldType(int sqlType) {
+std::optional<engine::FieldType> fieldType(int sqlType) {
   switch (sqlType) {
     case SqlChar:
     case SqlVarchar:
     case SqlWchar:
     case SqlWvarchar:
-      return FieldType::Text;
+      return engine::FieldType::Text;
     case SqlLongvarchar:
     case SqlWlongvarchar:
-      return FieldType::Memo;
+      return engine::FieldType::Memo;
     case SqlBit:
-      return FieldType::YesNo;
+      return engine::FieldType::YesNo;
     case SqlSmallint:
     case SqlTinyint:
-      return FieldType::Integer16;
+      return engine::FieldType::Integer16;
     case SqlInteger:
-      return FieldType::Integer32;
+      return engine::FieldType::Integer32;
     case SqlReal:
     case SqlFloat:
     case SqlDouble:
     case SqlNumeric:
     case SqlDecimal:
-      return FieldType::Double;
+      return engine::FieldType::Double;
     default:
       return std::nullopt;
   }
@@ -67,25 +67,25 @@ class AccessDialect final : public SqlDialect {
     return QLatin1Char('[') + identifier + QLatin1Char(']');
   }
 
-  QString typeName(const FieldDef& field) const override {
+  QString typeName(const engine::FieldDef& field) const override {
     switch (field.Type) {
-      case FieldType::Text:
+      case engine::FieldType::Text:
         return QStringLiteral("TEXT(%1)").arg(field.Size);
-      case FieldType::Memo:
+      case engine::FieldType::Memo:
         return QStringLiteral("MEMO");
-      case FieldType::YesNo:
+      case engine::FieldType::YesNo:
         return QStringLiteral("YESNO");
-      case FieldType::Integer16:
+      case engine::FieldType::Integer16:
         return QStringLiteral("SMALLINT");
-      case FieldType::Integer32:
+      case engine::FieldType::Integer32:
         return QStringLiteral("LONG");
-      case FieldType::Double:
+      case engine::FieldType::Double:
         return QStringLiteral("DOUBLE");
     }
     return QStringLiteral("MEMO");
   }
 
-  QString columnDefinition(const FieldDef& field, const QString& table) const override {
+  QString columnDefinition(const engine::FieldDef& field, const QString& table) const override {
     QString definition = quote(field.Name) + QLatin1Char(' ') + typeName(field);
     if (field.Required) definition += QStringLiteral(" NOT NULL");
     if (!field.DefaultValue.isNull()) {
@@ -117,10 +117,11 @@ class AccessDialect final : public SqlDialect {
   QString insertDefaults(const QString& table) const override {
     // Jet's SQL has no DEFAULT VALUES, nor any other way to leave every field to
     // its default.
-    throw engineFailure(QStringLiteral("Access"),
-                        QStringLiteral("no se puede añadir a la tabla %1 un registro sin ningún "
-                                       "valor: Access necesita al menos uno")
-                            .arg(table));
+    throw engine::engineFailure(
+        QStringLiteral("Access"),
+        QStringLiteral("no se puede añadir a la tabla %1 un registro sin ningún "
+                       "valor: Access necesita al menos uno")
+            .arg(table));
   }
 
   QString firstRowOnly(const QString& select) const override {
@@ -135,7 +136,7 @@ class AccessDialect final : public SqlDialect {
   // that a later statement of the same transaction that needs it can fail.
   bool layoutInTransaction() const override { return false; }
 
-  void copyFile(const ResolvedFile& source, const QString& destination) const override {
+  void copyFile(const engine::ResolvedFile& source, const QString& destination) const override {
     copyFileBytes(source, destination);
   }
 
@@ -157,20 +158,20 @@ class AccessDialect final : public SqlDialect {
     const QSqlRecord record = runner.driver().record(layout.table);
     for (int i = 0; i < record.count(); ++i) {
       const QSqlField column = record.field(i);
-      const std::optional<FieldType> type = fieldType(column.typeID());
+      const std::optional<engine::FieldType> type = fieldType(column.typeID());
       if (!type) {
-        throw engineFailure(runner.file(),
-                            QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo que "
-                                           "este programa no maneja (tipo ODBC %3)")
-                                .arg(column.name(), layout.table)
-                                .arg(column.typeID()));
+        throw engine::engineFailure(
+            runner.file(), QStringLiteral("el campo '%1' de la tabla '%2' es de un tipo que "
+                                          "este programa no maneja (tipo ODBC %3)")
+                               .arg(column.name(), layout.table)
+                               .arg(column.typeID()));
       }
-      FieldDef field;
+      engine::FieldDef field;
       field.Name = column.name();
       field.Type = *type;
-      field.Size = *type == FieldType::Text ? column.length() : 0;
+      field.Size = *type == engine::FieldType::Text ? column.length() : 0;
       field.Required = column.requiredStatus() == QSqlField::Required;
-      field.AllowZeroLength = isTextType(*type);
+      field.AllowZeroLength = engine::isTextType(*type);
       layout.fields.push_back(std::move(field));
     }
     return layout;
@@ -204,4 +205,4 @@ std::shared_ptr<const SqlDialect> makeAccessDialect() {
   return std::make_shared<AccessDialect>();
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

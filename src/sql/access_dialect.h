@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // The SQL of Access (Jet/ACE) databases through the Access ODBC driver.
 //
@@ -34,4 +34,4 @@ namespace zelandra::database {
 // is refused.
 std::shared_ptr<const SqlDialect> makeAccessDialect();
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

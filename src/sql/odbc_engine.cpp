@@ -1,7 +1,7 @@
 #include "sql/odbc_engine.h"
 
-#include "database/engine_error.h"
-#include "database/file_kind.h"
+#include "engine/engine_error.h"
+#include "engine/file_kind.h"
 #include "sql/access_dialect.h"
 #include "sql/sql_connection.h"
 #include "sql/sql_database.h"
@@ -14,14 +14,14 @@
 
 #include <utility>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
 // How long a statement waits for another program's lock before it fails.
 constexpr int LockWaitMs = 2500;
 
-class OdbcEngine final : public Engine {
+class OdbcEngine final : public engine::Engine {
  public:
   OdbcEngine(QString folder, QString driver, QString connectionTemplate, OdbcRows rows)
       : folder_(std::move(folder)),
@@ -38,25 +38,26 @@ class OdbcEngine final : public Engine {
     }
   }
 
-  std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
-    const ResolvedFile file = existingFile(folder_, fileName);
+  std::unique_ptr<engine::Database> OpenDatabase(const QString& fileName) override {
+    const engine::ResolvedFile file = engine::existingFile(folder_, fileName);
     checkKind(file);
     std::shared_ptr<SqlConnection> connection = connect(file);
     prepare(*connection);
     return makeSqlDatabase(std::move(connection), fileName);
   }
 
-  std::unique_ptr<Database> CreateDatabase(const QString& fileName) override {
-    if (nameHasFolder(fileName)) throw nameWithFolder(fileName);
+  std::unique_ptr<engine::Database> CreateDatabase(const QString& fileName) override {
+    if (engine::nameHasFolder(fileName)) throw engine::nameWithFolder(fileName);
     switch (kind_) {
       case OdbcDialect::Access:
-        throw engineFailure(withExtension(fileName),
-                            QStringLiteral("el motor ODBC no crea bases de datos de Access; "
-                                           "créela con Access"));
+        throw engine::engineFailure(
+            engine::withExtension(fileName),
+            QStringLiteral("el motor ODBC no crea bases de datos de Access; "
+                           "créela con Access"));
       case OdbcDialect::Sqlite:
         break;
     }
-    return createSqliteDatabase(folder_, fileName, [this](const ResolvedFile& file) {
+    return createSqliteDatabase(folder_, fileName, [this](const engine::ResolvedFile& file) {
       std::shared_ptr<SqlConnection> connection = connect(file);
       prepare(*connection);
       return connection;
@@ -64,29 +65,29 @@ class OdbcEngine final : public Engine {
   }
 
  private:
-  void checkKind(const ResolvedFile& file) const {
-    const FileKind kind = readableFileKind(file);
+  void checkKind(const engine::ResolvedFile& file) const {
+    const engine::FileKind kind = engine::readableFileKind(file);
     switch (kind_) {
       case OdbcDialect::Sqlite:
-        if (kind == FileKind::Sqlite) return;
-        if (kind == FileKind::Access) {
-          throw notADatabase(file.name,
-                             QStringLiteral("es una base de datos de Access, y el controlador "
-                                            "ODBC '%1' abre bases de datos SQLite.")
-                                 .arg(driver_));
+        if (kind == engine::FileKind::Sqlite) return;
+        if (kind == engine::FileKind::Access) {
+          throw engine::notADatabase(
+              file.name, QStringLiteral("es una base de datos de Access, y el controlador "
+                                        "ODBC '%1' abre bases de datos SQLite.")
+                             .arg(driver_));
         }
         break;
       case OdbcDialect::Access:
-        if (kind == FileKind::Access) return;
-        if (kind == FileKind::Sqlite) {
-          throw notADatabase(file.name,
-                             QStringLiteral("es una base de datos SQLite, y el controlador ODBC "
-                                            "'%1' abre bases de datos de Access.")
-                                 .arg(driver_));
+        if (kind == engine::FileKind::Access) return;
+        if (kind == engine::FileKind::Sqlite) {
+          throw engine::notADatabase(
+              file.name, QStringLiteral("es una base de datos SQLite, y el controlador ODBC "
+                                        "'%1' abre bases de datos de Access.")
+                             .arg(driver_));
         }
         break;
     }
-    throw notADatabase(file.name, QStringLiteral("no es una base de datos."));
+    throw engine::notADatabase(file.name, QStringLiteral("no es una base de datos."));
   }
 
   // What a connection needs before its first use; reads the file, so that a lock
@@ -103,7 +104,7 @@ class OdbcEngine final : public Engine {
     }
   }
 
-  std::shared_ptr<SqlConnection> connect(const ResolvedFile& file) {
+  std::shared_ptr<SqlConnection> connect(const engine::ResolvedFile& file) {
     QSqlError failed;
     auto connection = openConnection(
         dialect_, QStringLiteral("QODBC"), QStringLiteral("libqt6sql6-odbc"), file,
@@ -125,7 +126,7 @@ class OdbcEngine final : public Engine {
     if (text.contains(QLatin1String("IM002")) ||
         text.contains(QLatin1String("Data source name not found")) ||
         text.contains(QLatin1String("Can't open lib"))) {
-      throw engineFailure(
+      throw engine::engineFailure(
           file.name, QStringLiteral("el controlador ODBC '%1' no está instalado").arg(driver_));
     }
     throw sqlFailure(*dialect_, failed, file.name, QStringLiteral("no se pudo abrir el archivo"));
@@ -158,9 +159,9 @@ QString connectionString(const QString& driver, const QString& connectionTemplat
   return AccessConnectionTemplate.arg(path);
 }
 
-std::unique_ptr<Engine> makeOdbcEngine(const QString& folder, const QString& driver,
-                                       const QString& connectionTemplate, OdbcRows rows) {
+std::unique_ptr<engine::Engine> makeOdbcEngine(const QString& folder, const QString& driver,
+                                               const QString& connectionTemplate, OdbcRows rows) {
   return std::make_unique<OdbcEngine>(folder, driver, connectionTemplate, rows);
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "database/engine.h"
+#include "engine/engine.h"
 #include "sql/sqlite_odbc_dialect.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // The Access ODBC driver of Windows, and the connection string that reaches an
 // Access file through it; %1 is the file's full path.
@@ -54,8 +54,8 @@ QString connectionString(const QString& driver, const QString& connectionTemplat
 // Timeout), and transactions go through the driver. With an Access driver the SQL
 // is access_dialect.h's, and CreateDatabase is refused: Access files are made by
 // Access.
-std::unique_ptr<Engine> makeOdbcEngine(const QString& folder, const QString& driver = {},
-                                       const QString& connectionTemplate = {},
-                                       OdbcRows rows = OdbcRows::ByRowNumber);
+std::unique_ptr<engine::Engine> makeOdbcEngine(const QString& folder, const QString& driver = {},
+                                               const QString& connectionTemplate = {},
+                                               OdbcRows rows = OdbcRows::ByRowNumber);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -6,23 +6,23 @@
 
 #include <utility>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
-EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const QString& file,
-                       const QString& doing) {
+engine::EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error,
+                               const QString& file, const QString& doing) {
   switch (dialect.classify(error)) {
     case SqlFailure::Locked:
-      return locked(file);
+      return engine::locked(file);
     case SqlFailure::DiskFull:
-      return diskFull(file);
+      return engine::diskFull(file);
     case SqlFailure::NotADatabase:
-      return notADatabase(file, QStringLiteral("no es una base de datos o está dañado."));
+      return engine::notADatabase(file, QStringLiteral("no es una base de datos o está dañado."));
     case SqlFailure::ReadOnly:
-      return engineFailure(file,
-                           QStringLiteral("no se puede escribir en el archivo. Compruebe que "
-                                          "ni el archivo ni su carpeta son de solo lectura."));
+      return engine::engineFailure(
+          file, QStringLiteral("no se puede escribir en el archivo. Compruebe que "
+                               "ni el archivo ni su carpeta son de solo lectura."));
     case SqlFailure::NoTransaction:
-      return transactionFailed(file, QStringLiteral("no hay ninguna transacción abierta"));
+      return engine::transactionFailed(file, QStringLiteral("no hay ninguna transacción abierta"));
     case SqlFailure::Other:
       break;
   }
@@ -31,11 +31,12 @@ EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const 
   QString why = doing;
   const QString driverText = error.databaseText().trimmed();
   if (!driverText.isEmpty()) {
-    why += QStringLiteral(". El controlador dice: «%1»").arg(legible(driverText));
+    why += QStringLiteral(". El controlador dice: «%1»").arg(engine::legible(driverText));
   }
-  return engineFailure(file, why + QStringLiteral(". Compruebe que el archivo no está dañado ni "
-                                                  "abierto en otro programa, y vuelva a "
-                                                  "intentarlo."));
+  return engine::engineFailure(file,
+                               why + QStringLiteral(". Compruebe que el archivo no está dañado ni "
+                                                    "abierto en otro programa, y vuelva a "
+                                                    "intentarlo."));
 }
 
 SqlConnection::SqlConnection(std::shared_ptr<const SqlDialect> dialect, QSqlDatabase database,
@@ -51,7 +52,8 @@ SqlConnection::~SqlConnection() {
 }
 
 void SqlConnection::checkOpen() const {
-  if (!open_) throw engineFailure(file_, QStringLiteral("la base de datos ya está cerrada"));
+  if (!open_)
+    throw engine::engineFailure(file_, QStringLiteral("la base de datos ya está cerrada"));
 }
 
 bool SqlConnection::tryRun(QSqlQuery& query, const QString& sql, const QVariantList& parameters) {
@@ -71,7 +73,7 @@ QSqlQuery SqlConnection::run(const QString& sql, const QVariantList& parameters,
   return query;
 }
 
-EngineError SqlConnection::failure(const QSqlError& error, const QString& doing) const {
+engine::EngineError SqlConnection::failure(const QSqlError& error, const QString& doing) const {
   return sqlFailure(*dialect_, error, file_, doing);
 }
 
@@ -86,7 +88,7 @@ void SqlConnection::close() {
 
 std::shared_ptr<SqlConnection> openConnection(std::shared_ptr<const SqlDialect> dialect,
                                               const QString& driver, const QString& package,
-                                              const ResolvedFile& file,
+                                              const engine::ResolvedFile& file,
                                               const std::function<void(QSqlDatabase&)>& configure,
                                               QSqlError& failed) {
   static int connections = 0;
@@ -106,11 +108,11 @@ std::shared_ptr<SqlConnection> openConnection(std::shared_ptr<const SqlDialect> 
   }
   QSqlDatabase::removeDatabase(name);
   if (!driverPresent) {
-    throw engineFailure(
+    throw engine::engineFailure(
         file.name,
         QStringLiteral("falta el controlador %1 de Qt (del paquete %2)").arg(driver, package));
   }
   return nullptr;
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

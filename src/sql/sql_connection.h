@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/engine_error.h"
-#include "database/file_names.h"
+#include "engine/engine_error.h"
+#include "engine/file_names.h"
 #include "sql/sql_dialect.h"
 #include "sql/sql_runner.h"
 
@@ -16,13 +16,13 @@
 // One open connection of Qt's SQL module to one database file, shared by the SQL
 // database (sql_database.h) that owns it and the recordsets it hands out.
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // The EngineError for a failed statement: the dialect classifies it; a failure
 // without a wording of its own becomes engineFailure with `doing` (Spanish, what
 // was being done, e.g. "no se pudo leer la tabla 'Banda'") and the driver's text.
-EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error, const QString& file,
-                       const QString& doing);
+engine::EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error,
+                               const QString& file, const QString& doing);
 
 class SqlConnection final : public SqlRunner {
  public:
@@ -49,7 +49,7 @@ class SqlConnection final : public SqlRunner {
   // The same without throwing: false on failure, the error in query.lastError().
   bool tryRun(QSqlQuery& query, const QString& sql, const QVariantList& parameters);
 
-  EngineError failure(const QSqlError& error, const QString& doing) const override;
+  engine::EngineError failure(const QSqlError& error, const QString& doing) const override;
 
   // Counters that recordsets compare with what they hold, to know when to read
   // again: rows changed through this connection, layout changed. A rollback
@@ -81,8 +81,8 @@ class SqlConnection final : public SqlRunner {
 // throws engineFailure naming the Debian `package` that brings it.
 std::shared_ptr<SqlConnection> openConnection(std::shared_ptr<const SqlDialect> dialect,
                                               const QString& driver, const QString& package,
-                                              const ResolvedFile& file,
+                                              const engine::ResolvedFile& file,
                                               const std::function<void(QSqlDatabase&)>& configure,
                                               QSqlError& failed);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

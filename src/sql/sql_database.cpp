@@ -1,6 +1,6 @@
 #include "sql/sql_database.h"
 
-#include "database/conversion.h"
+#include "engine/conversion.h"
 #include "sql/sql_file_copy.h"
 #include "sql/sql_recordset.h"
 #include "sql/sql_where.h"
@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
-class SqlDatabase final : public Database {
+class SqlDatabase final : public engine::Database {
  public:
   SqlDatabase(std::shared_ptr<SqlConnection> connection, QString name)
       : connection_(std::move(connection)), name_(std::move(name)) {}
@@ -26,19 +26,19 @@ class SqlDatabase final : public Database {
 
   QString Name() const override { return name_; }
 
-  std::unique_ptr<Recordset> OpenRecordset(const QString& table) override {
+  std::unique_ptr<engine::Recordset> OpenRecordset(const QString& table) override {
     connection_->checkOpen();
     return makeSqlRecordset(connection_, layout(table), std::nullopt);
   }
 
-  std::unique_ptr<Recordset> OpenRecordset(const Query& query) override {
+  std::unique_ptr<engine::Recordset> OpenRecordset(const engine::Query& query) override {
     connection_->checkOpen();
     StoredLayout stored = layout(query.table);
     Where where = conditions(dialect(), stored, query);
     return makeSqlRecordset(connection_, std::move(stored), std::move(where));
   }
 
-  long DeleteRows(const Query& query) override {
+  long DeleteRows(const engine::Query& query) override {
     connection_->checkOpen();
     const StoredLayout stored = layout(query.table);
     const Where where = conditions(dialect(), stored, query);
@@ -50,12 +50,12 @@ class SqlDatabase final : public Database {
     return deleted.numRowsAffected();
   }
 
-  Value Maximum(const QString& table, const QString& field) override {
+  engine::Value Maximum(const QString& table, const QString& field) override {
     connection_->checkOpen();
     const StoredLayout stored = layout(table);
     const int index = findField(stored.fields, field);
-    if (index < 0) throw fieldNotFound(field, stored.table);
-    const FieldDef& column = stored.fields[static_cast<std::size_t>(index)];
+    if (index < 0) throw engine::fieldNotFound(field, stored.table);
+    const engine::FieldDef& column = stored.fields[static_cast<std::size_t>(index)];
     const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(stored.table);
     QSqlQuery query =
         connection_->run(QStringLiteral("SELECT MAX(%1) FROM %2")
@@ -73,18 +73,19 @@ class SqlDatabase final : public Database {
   // for every row of `table`.
   // The groups come one at a time from the statement: past the first `limit`,
   // each is only counted.
-  UnmatchedValues Unmatched(const QString& table, const QString& field, const QString& other,
-                            const QString& otherField, std::size_t limit) override {
+  engine::UnmatchedValues Unmatched(const QString& table, const QString& field,
+                                    const QString& other, const QString& otherField,
+                                    std::size_t limit) override {
     connection_->checkOpen();
     const StoredLayout rows = layout(table);
-    const FieldDef& column = requireField(rows, field);
+    const engine::FieldDef& column = requireField(rows, field);
     const QString c = dialect().quote(column.Name);
     const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(rows.table);
     QSqlQuery query = connection_->run(
         QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 ORDER BY %1")
             .arg(c, dialect().quote(rows.table), unmatchedWhere(column, other, otherField)),
         {}, doing);
-    UnmatchedValues found;
+    engine::UnmatchedValues found;
     while (query.next()) {
       const long count = static_cast<long>(query.value(1).toLongLong());
       ++found.values;
@@ -109,10 +110,10 @@ class SqlDatabase final : public Database {
     return deleted.numRowsAffected();
   }
 
-  std::vector<ValueCount> Repeated(const QString& table, const QString& field) override {
+  std::vector<engine::ValueCount> Repeated(const QString& table, const QString& field) override {
     connection_->checkOpen();
     const StoredLayout rows = layout(table);
-    const FieldDef& column = requireField(rows, field);
+    const engine::FieldDef& column = requireField(rows, field);
     const QString c = dialect().quote(column.Name);
     return valueCounts(column,
                        QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1 HAVING COUNT(*) > "
@@ -136,17 +137,17 @@ class SqlDatabase final : public Database {
     return dialect().tableNames(*connection_);
   }
 
-  std::vector<FieldDef> Fields(const QString& table) override {
+  std::vector<engine::FieldDef> Fields(const QString& table) override {
     connection_->checkOpen();
     return layout(table).fields;
   }
 
-  void AppendField(const QString& table, const FieldDef& field) override {
+  void AppendField(const QString& table, const engine::FieldDef& field) override {
     connection_->checkOpen();
     const StoredLayout stored = layout(table);
-    const FieldDef checked = checkedDefinition(field, stored.table);
+    const engine::FieldDef checked = checkedDefinition(field, stored.table);
     if (findField(stored.fields, checked.Name) >= 0) {
-      throw duplicateField(checked.Name, stored.table);
+      throw engine::duplicateField(checked.Name, stored.table);
     }
     changeLayout(
         QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -159,7 +160,7 @@ class SqlDatabase final : public Database {
     connection_->checkOpen();
     const StoredLayout stored = layout(table);
     const int index = findField(stored.fields, field);
-    if (index < 0) throw fieldNotFound(field, stored.table);
+    if (index < 0) throw engine::fieldNotFound(field, stored.table);
     const QString& name = stored.fields[static_cast<std::size_t>(index)].Name;
     dialect().checkCanDropColumn(*connection_);
     changeLayout(
@@ -171,35 +172,39 @@ class SqlDatabase final : public Database {
   void CopyTo(const QString& path) override {
     connection_->checkOpen();
     if (connection_->path().isEmpty()) {
-      throw engineFailure(connection_->file(),
-                          QStringLiteral("esta base de datos no está en un archivo que se pueda "
-                                         "copiar"));
+      throw engine::engineFailure(
+          connection_->file(),
+          QStringLiteral("esta base de datos no está en un archivo que se pueda "
+                         "copiar"));
     }
-    ResolvedFile source;
-    source.status = ResolvedFile::Status::Found;
+    engine::ResolvedFile source;
+    source.status = engine::ResolvedFile::Status::Found;
     source.name = connection_->file();
     source.path = connection_->path();
     copyDatabaseFile(dialect(), source, path);
   }
 
-  void CreateTable(const QString& table, const std::vector<FieldDef>& fields) override {
+  void CreateTable(const QString& table, const std::vector<engine::FieldDef>& fields) override {
     connection_->checkOpen();
     if (table.trimmed().isEmpty()) {
-      throw engineFailure(connection_->file(), QStringLiteral("una tabla necesita un nombre"));
+      throw engine::engineFailure(connection_->file(),
+                                  QStringLiteral("una tabla necesita un nombre"));
     }
-    if (dialect().readLayout(*connection_, table)) throw tableExists(table, connection_->file());
-    std::vector<FieldDef> checked;
+    if (dialect().readLayout(*connection_, table))
+      throw engine::tableExists(table, connection_->file());
+    std::vector<engine::FieldDef> checked;
     QStringList definitions;
-    for (const FieldDef& field : fields) {
+    for (const engine::FieldDef& field : fields) {
       checked.push_back(checkedDefinition(field, table));
       if (findField(checked, field.Name) != static_cast<int>(checked.size()) - 1) {
-        throw duplicateField(field.Name, table);
+        throw engine::duplicateField(field.Name, table);
       }
       definitions.append(dialect().columnDefinition(checked.back(), table));
     }
     if (definitions.isEmpty()) {
-      throw engineFailure(connection_->file(),
-                          QStringLiteral("la tabla '%1' necesita al menos un campo").arg(table));
+      throw engine::engineFailure(
+          connection_->file(),
+          QStringLiteral("la tabla '%1' necesita al menos un campo").arg(table));
     }
     changeLayout(QStringLiteral("CREATE TABLE %1 (%2)")
                      .arg(dialect().quote(table), definitions.join(QStringLiteral(", "))),
@@ -285,17 +290,17 @@ class SqlDatabase final : public Database {
   void begin(const QString& statement) {
     connection_->checkOpen();
     if (inTransaction_) {
-      throw transactionFailed(connection_->file(),
-                              QStringLiteral("ya hay una transacción abierta"));
+      throw engine::transactionFailed(connection_->file(),
+                                      QStringLiteral("ya hay una transacción abierta"));
     }
     const QString doing = QStringLiteral("no se pudo empezar una transacción");
     if (dialect().transactionsThroughDriver()) {
       QSqlDatabase& database = connection_->driver();
       if (!database.driver()->hasFeature(QSqlDriver::Transactions)) {
-        throw transactionFailed(connection_->file(),
-                                QStringLiteral("el controlador de la base de datos no admite "
-                                               "transacciones, y sin ellas no se hace ningún "
-                                               "cambio"));
+        throw engine::transactionFailed(
+            connection_->file(), QStringLiteral("el controlador de la base de datos no admite "
+                                                "transacciones, y sin ellas no se hace ningún "
+                                                "cambio"));
       }
       if (!database.transaction()) throw connection_->failure(database.lastError(), doing);
     } else {
@@ -306,19 +311,20 @@ class SqlDatabase final : public Database {
 
   StoredLayout layout(const QString& table) {
     std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);
-    if (!stored) throw tableNotFound(table, connection_->file());
+    if (!stored) throw engine::tableNotFound(table, connection_->file());
     return std::move(*stored);
   }
 
-  const FieldDef& requireField(const StoredLayout& stored, const QString& field) const {
+  const engine::FieldDef& requireField(const StoredLayout& stored, const QString& field) const {
     const int index = findField(stored.fields, field);
-    if (index < 0) throw fieldNotFound(field, stored.table);
+    if (index < 0) throw engine::fieldNotFound(field, stored.table);
     return stored.fields[static_cast<std::size_t>(index)];
   }
 
   // The condition on the rows of a table whose `column` holds Null or a value that
   // no row of `other` holds in `otherField`.
-  QString unmatchedWhere(const FieldDef& column, const QString& other, const QString& otherField) {
+  QString unmatchedWhere(const engine::FieldDef& column, const QString& other,
+                         const QString& otherField) {
     const StoredLayout others = layout(other);
     const QString c = dialect().quote(column.Name);
     const QString o = dialect().quote(requireField(others, otherField).Name);
@@ -327,11 +333,11 @@ class SqlDatabase final : public Database {
   }
 
   // The rows of a SELECT of a value and its count, as the value's field holds it.
-  std::vector<ValueCount> valueCounts(const FieldDef& field, const QString& sql,
-                                      const QString& table) {
+  std::vector<engine::ValueCount> valueCounts(const engine::FieldDef& field, const QString& sql,
+                                              const QString& table) {
     const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(table);
     QSqlQuery query = connection_->run(sql, {}, doing);
-    std::vector<ValueCount> counts;
+    std::vector<engine::ValueCount> counts;
     while (query.next()) {
       counts.push_back(
           {fromSqlValue(field, query.value(0)), static_cast<long>(query.value(1).toLongLong())});
@@ -343,8 +349,8 @@ class SqlDatabase final : public Database {
   void checkInTransaction() {
     connection_->checkOpen();
     if (!inTransaction_) {
-      throw transactionFailed(connection_->file(),
-                              QStringLiteral("no hay ninguna transacción abierta"));
+      throw engine::transactionFailed(connection_->file(),
+                                      QStringLiteral("no hay ninguna transacción abierta"));
     }
   }
 
@@ -356,10 +362,10 @@ class SqlDatabase final : public Database {
 
   // The definition as stored (storedDefinition), its default as the field's kind:
   // it becomes an SQL literal.
-  FieldDef checkedDefinition(const FieldDef& field, const QString& table) const {
-    FieldDef stored = storedDefinition(field, table, connection_->file());
+  engine::FieldDef checkedDefinition(const engine::FieldDef& field, const QString& table) const {
+    engine::FieldDef stored = engine::storedDefinition(field, table, connection_->file());
     if (!field.DefaultValue.isNull()) {
-      stored.DefaultValue = toFieldKind(stored, table, field.DefaultValue);
+      stored.DefaultValue = engine::toFieldKind(stored, table, field.DefaultValue);
     }
     return stored;
   }
@@ -371,9 +377,9 @@ class SqlDatabase final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
-                                          const QString& name) {
+std::unique_ptr<engine::Database> makeSqlDatabase(std::shared_ptr<SqlConnection> connection,
+                                                  const QString& name) {
   return std::make_unique<SqlDatabase>(std::move(connection), name);
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

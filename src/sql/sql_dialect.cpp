@@ -1,42 +1,43 @@
 #include "sql/sql_dialect.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 
 #include <QLocale>
 #include <QSqlQuery>
 
 #include <cmath>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
-QString SqlDialect::columnDefinition(const FieldDef& field, const QString& table) const {
+QString SqlDialect::columnDefinition(const engine::FieldDef& field, const QString& table) const {
   QString definition = quote(field.Name) + QLatin1Char(' ') + typeName(field);
   if (field.Required) definition += QStringLiteral(" NOT NULL");
   if (!field.DefaultValue.isNull()) {
     definition += QStringLiteral(" DEFAULT ") + literal(field.DefaultValue, field.Name, table);
   }
-  const bool text = field.Type == FieldType::Text || field.Type == FieldType::Memo;
+  const bool text = field.Type == engine::FieldType::Text || field.Type == engine::FieldType::Memo;
   if (text && !field.AllowZeroLength) definition += QLatin1Char(' ') + zeroLengthCheck(field.Name);
   return definition;
 }
 
-QString SqlDialect::literal(const Value& value, const QString& field, const QString& table) const {
+QString SqlDialect::literal(const engine::Value& value, const QString& field,
+                            const QString& table) const {
   switch (value.kind()) {
-    case Value::Kind::Null:
+    case engine::Value::Kind::Null:
       return QStringLiteral("NULL");
-    case Value::Kind::Text: {
+    case engine::Value::Kind::Text: {
       QString escaped = value.text();
       escaped.replace(QLatin1Char('\''), QLatin1String("''"));
       return QLatin1Char('\'') + escaped + QLatin1Char('\'');
     }
-    case Value::Kind::Boolean:
+    case engine::Value::Kind::Boolean:
       return booleanLiteral(value.toBool());
-    case Value::Kind::Integer16:
-    case Value::Kind::Integer32:
+    case engine::Value::Kind::Integer16:
+    case engine::Value::Kind::Integer32:
       return value.toText();
-    case Value::Kind::Double: {
+    case engine::Value::Kind::Double: {
       const double number = value.toDouble();
-      if (!std::isfinite(number)) throw typeConversion(field, table, value.toText());
+      if (!std::isfinite(number)) throw engine::typeConversion(field, table, value.toText());
       return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
   }
@@ -73,9 +74,10 @@ RowAddressing SqlDialect::rowAddressing(const StoredLayout& layout,
   addressing.unique = false;
   for (std::size_t i = 0; i < layout.fields.size() && addressing.fields.size() < MaximoCampos;
        ++i) {
-    if (layout.fields[i].Type != FieldType::Memo) addressing.fields.push_back(static_cast<int>(i));
+    if (layout.fields[i].Type != engine::FieldType::Memo)
+      addressing.fields.push_back(static_cast<int>(i));
   }
   return addressing;
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

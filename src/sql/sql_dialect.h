@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/engine.h"
-#include "database/file_names.h"
+#include "engine/engine.h"
+#include "engine/file_names.h"
 #include "sql/sql_runner.h"
 
 #include <QString>
@@ -14,7 +14,7 @@
 class QSqlError;
 class QSqlQuery;
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // What a failed SQL statement means to the system, whatever driver reported it.
 enum class SqlFailure {
@@ -29,7 +29,7 @@ enum class SqlFailure {
 // A table's layout as stored.
 struct StoredLayout {
   QString table;  // the table's name as stored (the lookup ignores case)
-  std::vector<FieldDef> fields;
+  std::vector<engine::FieldDef> fields;
 };
 
 // How a table's rows are told apart.
@@ -55,13 +55,13 @@ class SqlDialect {
   virtual QString quote(const QString& identifier) const = 0;
 
   // The declared type written for a field, e.g. "TEXT(6)".
-  virtual QString typeName(const FieldDef& field) const = 0;
+  virtual QString typeName(const engine::FieldDef& field) const = 0;
 
   // The column definition of CREATE TABLE and ADD COLUMN for `field`, whose
   // DefaultValue already has the field's kind (Null: no default). The default
   // form: name, type, NOT NULL when Required, DEFAULT, zeroLengthCheck when a text
   // or memo field refuses "".
-  virtual QString columnDefinition(const FieldDef& field, const QString& table) const;
+  virtual QString columnDefinition(const engine::FieldDef& field, const QString& table) const;
 
   // The condition that `column`, a text, equals the value bound to its '?', every
   // character compared exactly, case included: "column = ?" where the engine
@@ -75,7 +75,7 @@ class SqlDialect {
 
   // A value as an SQL literal, for DEFAULT clauses, which take no parameters.
   // Throws typeConversion for a value the engine cannot write (an infinite number).
-  QString literal(const Value& value, const QString& field, const QString& table) const;
+  QString literal(const engine::Value& value, const QString& field, const QString& table) const;
 
   // A Yes/No value as a literal: 1 and 0 unless the engine spells them otherwise.
   virtual QString booleanLiteral(bool yes) const {
@@ -110,7 +110,7 @@ class SqlDialect {
   // through ODBC, by copying the file's bytes. Never the bytes of an SQLite file:
   // opening and closing it in this process would release the locks SQLite holds
   // on it, and another program could write while nobody is looking.
-  virtual void copyFile(const ResolvedFile& source, const QString& destination) const = 0;
+  virtual void copyFile(const engine::ResolvedFile& source, const QString& destination) const = 0;
 
   // What the engine's own check finds damaged in the file, one defect a line
   // (Database::QuickCheck); empty when nothing, or when the engine has no such
@@ -155,4 +155,4 @@ class SqlDialect {
   virtual SqlFailure classify(const QSqlError& error) const = 0;
 };
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

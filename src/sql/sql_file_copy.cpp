@@ -1,29 +1,29 @@
 #include "sql/sql_file_copy.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
-void copyFileBytes(const ResolvedFile& source, const QString& destination) {
+void copyFileBytes(const engine::ResolvedFile& source, const QString& destination) {
   QFile original(source.path);
   if (!original.copy(destination)) {
-    throw engineFailure(
-        source.name,
-        QStringLiteral("no se pudo copiar el archivo en '%1' (%2). Compruebe que "
-                       "hay espacio en el disco y que se puede escribir en la "
-                       "carpeta.")
-            .arg(legible(QFileInfo(destination).fileName()), legible(original.errorString())));
+    throw engine::engineFailure(
+        source.name, QStringLiteral("no se pudo copiar el archivo en '%1' (%2). Compruebe que "
+                                    "hay espacio en el disco y que se puede escribir en la "
+                                    "carpeta.")
+                         .arg(engine::legible(QFileInfo(destination).fileName()),
+                              engine::legible(original.errorString())));
   }
 }
 
-void copyDatabaseFile(const SqlDialect& dialect, const ResolvedFile& source,
+void copyDatabaseFile(const SqlDialect& dialect, const engine::ResolvedFile& source,
                       const QString& destination) {
   if (QFileInfo::exists(destination)) {
-    throw engineFailure(QFileInfo(destination).fileName(),
-                        QStringLiteral("ya existe un archivo con ese nombre"));
+    throw engine::engineFailure(QFileInfo(destination).fileName(),
+                                QStringLiteral("ya existe un archivo con ese nombre"));
   }
   try {
     dialect.copyFile(source, destination);
@@ -33,4 +33,4 @@ void copyDatabaseFile(const SqlDialect& dialect, const ResolvedFile& source,
   }
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

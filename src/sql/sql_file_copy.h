@@ -1,21 +1,21 @@
 #pragma once
 
-#include "database/file_names.h"
+#include "engine/file_names.h"
 #include "sql/sql_dialect.h"
 
 #include <QString>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // Writes a consistent copy of the database file `source` into the new file
 // `destination` (a full path that must not exist) as `dialect` makes it
 // (SqlDialect::copyFile). Throws diskFull or engineFailure naming the copy; a copy
 // half written is removed.
-void copyDatabaseFile(const SqlDialect& dialect, const ResolvedFile& source,
+void copyDatabaseFile(const SqlDialect& dialect, const engine::ResolvedFile& source,
                       const QString& destination);
 
 // Copies the bytes of `source` into `destination`; engineFailure naming the copy
 // when it cannot.
-void copyFileBytes(const ResolvedFile& source, const QString& destination);
+void copyFileBytes(const engine::ResolvedFile& source, const QString& destination);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -1,8 +1,8 @@
 #include "sql/sql_recordset.h"
 
-#include "database/conversion.h"
-#include "database/engine_error.h"
-#include "database/pending_row.h"
+#include "engine/conversion.h"
+#include "engine/engine_error.h"
+#include "engine/pending_row.h"
 #include "sql/sql_rows.h"
 
 #include <QSqlIndex>
@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
-class SqlRecordset final : public Recordset {
+class SqlRecordset final : public engine::Recordset {
  public:
   SqlRecordset(std::shared_ptr<SqlConnection> connection, StoredLayout layout,
                std::optional<Where> where)
@@ -48,22 +48,22 @@ class SqlRecordset final : public Recordset {
     return field(requirePosition(position)).Size;
   }
 
-  Value GetValue(const QString& name) const override {
+  engine::Value GetValue(const QString& name) const override {
     check();
     return read(requireField(name));
   }
 
-  Value GetValue(int position) const override {
+  engine::Value GetValue(int position) const override {
     check();
     return read(requirePosition(position));
   }
 
-  void SetValue(const QString& name, const Value& value) override {
+  void SetValue(const QString& name, const engine::Value& value) override {
     check();
     write(requireField(name), value);
   }
 
-  void SetValue(int position, const Value& value) override {
+  void SetValue(int position, const engine::Value& value) override {
     check();
     write(requirePosition(position), value);
   }
@@ -71,24 +71,24 @@ class SqlRecordset final : public Recordset {
   void AddNew() override {
     check();
     fields();
-    pending_.begin(PendingRow::Mode::AddNew);
+    pending_.begin(engine::PendingRow::Mode::AddNew);
   }
 
   void Edit() override {
     check();
-    if (currentRow() == nullptr) throw noCurrentRow(table_);
-    pending_.begin(PendingRow::Mode::Edit);
+    if (currentRow() == nullptr) throw engine::noCurrentRow(table_);
+    pending_.begin(engine::PendingRow::Mode::Edit);
   }
 
   void Update() override {
     check();
     switch (pending_.mode()) {
-      case PendingRow::Mode::None:
-        throw updateWithoutEdit(table_);
-      case PendingRow::Mode::AddNew:
+      case engine::PendingRow::Mode::None:
+        throw engine::updateWithoutEdit(table_);
+      case engine::PendingRow::Mode::AddNew:
         insert();
         break;
-      case PendingRow::Mode::Edit:
+      case engine::PendingRow::Mode::Edit:
         update();
         break;
     }
@@ -97,7 +97,7 @@ class SqlRecordset final : public Recordset {
 
   void Delete() override {
     check();
-    if (currentRow() == nullptr) throw noCurrentRow(table_);
+    if (currentRow() == nullptr) throw engine::noCurrentRow(table_);
     const Where which = rowCondition(*connection_, scope(), current_);
     connection_->run(
         QStringLiteral("DELETE FROM %1%2").arg(connection_->dialect().quote(table_), which.sql()),
@@ -112,7 +112,7 @@ class SqlRecordset final : public Recordset {
   void MoveNext() override {
     check();
     cancelPending();
-    if (position_ == Position::Eof) throw noCurrentRow(table_);
+    if (position_ == Position::Eof) throw engine::noCurrentRow(table_);
     moveTo(rowAfter(*connection_, scope(), current_, currentGone_));
   }
 
@@ -135,12 +135,12 @@ class SqlRecordset final : public Recordset {
     RowKey key;
     quint64 rowsVersion = 0;
     quint64 layoutVersion = 0;
-    std::optional<std::vector<Value>> values;  // none: the row does not exist
+    std::optional<std::vector<engine::Value>> values;  // none: the row does not exist
   };
 
   void check() const {
     if (closed_) {
-      throw engineFailure(
+      throw engine::engineFailure(
           connection_->file(),
           QStringLiteral("los registros de la tabla '%1' ya están cerrados").arg(table_));
     }
@@ -148,10 +148,10 @@ class SqlRecordset final : public Recordset {
   }
 
   // The table's fields, read again after the layout changed through this connection.
-  const std::vector<FieldDef>& fields() const {
+  const std::vector<engine::FieldDef>& fields() const {
     if (layoutSeen_ != connection_->layoutVersion()) {
       std::optional<StoredLayout> layout = connection_->dialect().readLayout(*connection_, table_);
-      if (!layout) throw tableNotFound(table_, connection_->file());
+      if (!layout) throw engine::tableNotFound(table_, connection_->file());
       fields_ = std::move(layout->fields);
       layoutSeen_ = connection_->layoutVersion();
       scope_.reset();
@@ -159,24 +159,26 @@ class SqlRecordset final : public Recordset {
     return fields_;
   }
 
-  const FieldDef& field(int index) const { return fields()[static_cast<std::size_t>(index)]; }
+  const engine::FieldDef& field(int index) const {
+    return fields()[static_cast<std::size_t>(index)];
+  }
 
   int requireField(const QString& name) const {
     const int index = findField(fields(), name);
-    if (index < 0) throw fieldNotFound(name, table_);
+    if (index < 0) throw engine::fieldNotFound(name, table_);
     return index;
   }
 
   int requirePosition(int position) const {
     if (position < 0 || position >= static_cast<int>(fields().size())) {
-      throw fieldNotFound(QString::number(position), table_);
+      throw engine::fieldNotFound(QString::number(position), table_);
     }
     return position;
   }
 
   // The rows this recordset covers, as the row-finding statements need them.
   const RowScope& scope() const {
-    const std::vector<FieldDef>& stored = fields();
+    const std::vector<engine::FieldDef>& stored = fields();
     if (scope_) return *scope_;
     const SqlDialect& dialect = connection_->dialect();
     RowScope scope;
@@ -184,14 +186,14 @@ class SqlRecordset final : public Recordset {
     scope.table = dialect.quote(table_);
     scope.fieldCount = static_cast<int>(stored.size());
     QStringList columns;
-    for (const FieldDef& each : stored) columns.append(dialect.quote(each.Name));
+    for (const engine::FieldDef& each : stored) columns.append(dialect.quote(each.Name));
     scope.columns = columns.join(QStringLiteral(", "));
     const RowAddressing addressing =
         dialect.rowAddressing(StoredLayout{table_, stored}, primaryKey(dialect));
     if (!dialect.rowNumber().isEmpty()) {
       scope.key.append(dialect.rowNumber());
       scope.keyFields.push_back(-1);
-      scope.keyTypes.push_back(FieldType::Integer32);
+      scope.keyTypes.push_back(engine::FieldType::Integer32);
     }
     for (const int position : addressing.fields) {
       scope.key.append(columns[position]);
@@ -232,9 +234,9 @@ class SqlRecordset final : public Recordset {
     return any;
   }
 
-  std::vector<Value> valuesOf(const QVariantList& stored) const {
-    const std::vector<FieldDef>& layout = fields();
-    std::vector<Value> values;
+  std::vector<engine::Value> valuesOf(const QVariantList& stored) const {
+    const std::vector<engine::FieldDef>& layout = fields();
+    std::vector<engine::Value> values;
     values.reserve(layout.size());
     for (std::size_t i = 0; i < layout.size(); ++i) {
       values.push_back(fromSqlValue(layout[i], stored.value(static_cast<int>(i))));
@@ -243,7 +245,7 @@ class SqlRecordset final : public Recordset {
   }
 
   void remember(const RowKey& key, const std::optional<QVariantList>& stored) const {
-    std::optional<std::vector<Value>> values;
+    std::optional<std::vector<engine::Value>> values;
     if (stored) values = valuesOf(*stored);
     cache_ = CachedRow{key, connection_->rowsVersion(), layoutSeen_, std::move(values)};
   }
@@ -261,7 +263,7 @@ class SqlRecordset final : public Recordset {
 
   // The values of the row `key`; null when it does not exist. Read again when
   // anything was written through the connection since.
-  const std::vector<Value>* rowValues(const RowKey& key) const {
+  const std::vector<engine::Value>* rowValues(const RowKey& key) const {
     const RowScope& rows = scope();
     const bool fresh = cache_ && cache_->key == key &&
                        cache_->rowsVersion == connection_->rowsVersion() &&
@@ -271,18 +273,18 @@ class SqlRecordset final : public Recordset {
   }
 
   // Null at Eof, after Delete and when the row has gone.
-  const std::vector<Value>* currentRow() const {
+  const std::vector<engine::Value>* currentRow() const {
     return position_ == Position::OnRow ? rowValues(current_) : nullptr;
   }
 
-  Value read(int index) const {
-    if (std::optional<Value> pending = pending_.read(field(index))) return *pending;
-    const std::vector<Value>* row = currentRow();
-    if (row == nullptr) throw noCurrentRow(table_);
+  engine::Value read(int index) const {
+    if (std::optional<engine::Value> pending = pending_.read(field(index))) return *pending;
+    const std::vector<engine::Value>* row = currentRow();
+    if (row == nullptr) throw engine::noCurrentRow(table_);
     return (*row)[static_cast<std::size_t>(index)];
   }
 
-  void write(int index, const Value& value) { pending_.set(field(index), table_, value); }
+  void write(int index, const engine::Value& value) { pending_.set(field(index), table_, value); }
 
   // The address a row added through a query recordset will have, so that the
   // recordset can visit it whatever its conditions: the values set for its key,
@@ -298,15 +300,16 @@ class SqlRecordset final : public Recordset {
     const SqlDialect& dialect = connection_->dialect();
     AddedKey planned;
     const auto cannotFollow = [this](const QString& why) {
-      return engineFailure(connection_->file(),
-                           QStringLiteral("no se puede añadir un registro a la tabla '%1' desde "
-                                          "una consulta: %2")
-                               .arg(table_, why));
+      return engine::engineFailure(
+          connection_->file(),
+          QStringLiteral("no se puede añadir un registro a la tabla '%1' desde "
+                         "una consulta: %2")
+              .arg(table_, why));
     };
     if (!rows.keyed) throw cannotFollow(QStringLiteral("la tabla no tiene clave principal"));
     for (int i = 0; i < rows.key.size(); ++i) {
-      const Value* set = nullptr;
-      for (const FieldDef& each : fields()) {
+      const engine::Value* set = nullptr;
+      for (const engine::FieldDef& each : fields()) {
         if (dialect.quote(each.Name) == rows.key[i]) set = pending_.find(each.Name);
       }
       if (set != nullptr) {
@@ -330,12 +333,12 @@ class SqlRecordset final : public Recordset {
     if (where_) added = plannedKey();
     QStringList columns;
     QVariantList values;
-    for (const FieldDef& stored : fields()) {
-      if (const Value* set = pending_.find(stored.Name)) {
+    for (const engine::FieldDef& stored : fields()) {
+      if (const engine::Value* set = pending_.find(stored.Name)) {
         columns.append(dialect.quote(stored.Name));
         values.append(toSqlParameter(*set, stored));
       } else {
-        convertForField(stored, table_, stored.DefaultValue);
+        engine::convertForField(stored, table_, stored.DefaultValue);
       }
     }
     const QString sql =
@@ -357,7 +360,7 @@ class SqlRecordset final : public Recordset {
   }
 
   void update() {
-    if (currentRow() == nullptr) throw noCurrentRow(table_);
+    if (currentRow() == nullptr) throw engine::noCurrentRow(table_);
     if (pending_.changes().empty()) return;
     const SqlDialect& dialect = connection_->dialect();
     QStringList assignments;
@@ -377,7 +380,7 @@ class SqlRecordset final : public Recordset {
             .arg(dialect.quote(table_), assignments.join(QStringLiteral(", ")), which.sql()),
         values, QStringLiteral("no se pudo modificar el registro de la tabla '%1'").arg(table_));
     connection_->rowsChanged();
-    if (query.numRowsAffected() == 0) throw noCurrentRow(table_);
+    if (query.numRowsAffected() == 0) throw engine::noCurrentRow(table_);
     readdress();
   }
 
@@ -398,7 +401,7 @@ class SqlRecordset final : public Recordset {
 
   std::shared_ptr<SqlConnection> connection_;
   QString table_;
-  mutable std::vector<FieldDef> fields_;
+  mutable std::vector<engine::FieldDef> fields_;
   mutable quint64 layoutSeen_;
   mutable std::optional<RowScope> scope_;  // none: to be worked out again
   std::optional<Where> where_;
@@ -407,15 +410,16 @@ class SqlRecordset final : public Recordset {
   RowKey current_;
   bool currentGone_ = false;  // the current row was deleted through this recordset
   mutable std::optional<CachedRow> cache_;
-  PendingRow pending_;
+  engine::PendingRow pending_;
   bool closed_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Recordset> makeSqlRecordset(std::shared_ptr<SqlConnection> connection,
-                                            StoredLayout layout, std::optional<Where> where) {
+std::unique_ptr<engine::Recordset> makeSqlRecordset(std::shared_ptr<SqlConnection> connection,
+                                                    StoredLayout layout,
+                                                    std::optional<Where> where) {
   return std::make_unique<SqlRecordset>(std::move(connection), std::move(layout), std::move(where));
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

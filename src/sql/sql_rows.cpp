@@ -1,12 +1,12 @@
 #include "sql/sql_rows.h"
 
-#include "database/conversion.h"
-#include "database/engine_error.h"
+#include "engine/conversion.h"
+#include "engine/engine_error.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
@@ -21,12 +21,12 @@ QString reading(const RowScope& scope) {
 void addEqual(Where& where, const SqlDialect& dialect, const RowScope& scope, int i,
               const QVariant& value) {
   const QString& column = scope.key[i];
-  const FieldType type = scope.keyTypes[static_cast<std::size_t>(i)];
+  const engine::FieldType type = scope.keyTypes[static_cast<std::size_t>(i)];
   if (value.isNull()) {
     where.add(column + QStringLiteral(" IS NULL"));
-  } else if (type == FieldType::YesNo) {
+  } else if (type == engine::FieldType::YesNo) {
     where.add(column + (value.toBool() ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")));
-  } else if (isTextType(type)) {
+  } else if (engine::isTextType(type)) {
     where.add(dialect.textEquals(column), {value});
   } else {
     where.add(column + QStringLiteral(" = ?"), {bindable(value)});
@@ -202,19 +202,20 @@ Where rowCondition(SqlConnection& connection, const RowScope& scope, const RowKe
                      which.parameters, reading(scope));
   if (!count.next()) {
     checkEnd(connection, count, scope);
-    throw noCurrentRow(scope.name);
+    throw engine::noCurrentRow(scope.name);
   }
   const qlonglong rows = count.value(0).toLongLong();
-  if (rows == 0) throw noCurrentRow(scope.name);
+  if (rows == 0) throw engine::noCurrentRow(scope.name);
   if (rows > 1) {
-    throw engineFailure(connection.file(),
-                        QStringLiteral("la tabla '%1' no tiene clave principal y hay %2 registros "
-                                       "con los mismos valores que este: no se puede modificar ni "
-                                       "borrar uno solo de ellos")
-                            .arg(scope.name)
-                            .arg(rows));
+    throw engine::engineFailure(
+        connection.file(),
+        QStringLiteral("la tabla '%1' no tiene clave principal y hay %2 registros "
+                       "con los mismos valores que este: no se puede modificar ni "
+                       "borrar uno solo de ellos")
+            .arg(scope.name)
+            .arg(rows));
   }
   return which;
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

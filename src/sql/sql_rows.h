@@ -20,7 +20,7 @@
 // values name it when it is changed, and a change that would reach more than one
 // row is refused.
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // The rows a recordset covers.
 struct RowScope {
@@ -34,7 +34,7 @@ struct RowScope {
   std::vector<int> keyFields;
   // For each of `key`, the kind of value it holds (the row number: Integer32), for
   // comparing it as the dialect compares that kind.
-  std::vector<FieldType> keyTypes;
+  std::vector<engine::FieldType> keyTypes;
   bool keyed = true;  // no two rows share the values of `key`
   Where selection;    // which rows of the table; no terms: all of them
 };
@@ -78,4 +78,4 @@ Where rowCondition(SqlConnection& connection, const RowScope& scope, const RowKe
 // The condition that selects the row `key` and nothing else of a keyed table.
 Where keyCondition(const SqlDialect& dialect, const RowScope& scope, const RowKey& key);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -9,7 +9,7 @@
 
 class QSqlError;
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // What a dialect may do on an open connection: run a statement, read the driver's
 // catalogue, and word a failure. The connection (sql_connection.h) is the one
@@ -32,7 +32,7 @@ class SqlRunner {
                         const QString& doing) = 0;
 
   // The EngineError for a failed statement or driver call.
-  virtual EngineError failure(const QSqlError& error, const QString& doing) const = 0;
+  virtual engine::EngineError failure(const QSqlError& error, const QString& doing) const = 0;
 };
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -1,7 +1,7 @@
 #include "sql/sql_where.h"
 
-#include "database/conversion.h"
-#include "database/engine_error.h"
+#include "engine/conversion.h"
+#include "engine/engine_error.h"
 
 #include <QMetaType>
 
@@ -10,58 +10,58 @@
 #include <limits>
 #include <optional>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
 // A whole number in the range of `T`, as a Value of that width.
 template <typename T>
-std::optional<Value> whole(double number) {
+std::optional<engine::Value> whole(double number) {
   if (number != std::floor(number) || number < std::numeric_limits<T>::min() ||
       number > std::numeric_limits<T>::max()) {
     return std::nullopt;
   }
-  return Value(static_cast<T>(number));
+  return engine::Value(static_cast<T>(number));
 }
 
 }  // namespace
 
-QVariant toSqlParameter(const Value& value) {
+QVariant toSqlParameter(const engine::Value& value) {
   switch (value.kind()) {
-    case Value::Kind::Null:
+    case engine::Value::Kind::Null:
       return {};
-    case Value::Kind::Text:
+    case engine::Value::Kind::Text:
       return value.text();
-    case Value::Kind::Boolean:
+    case engine::Value::Kind::Boolean:
       return value.toBool() ? 1 : 0;
-    case Value::Kind::Integer16:
-    case Value::Kind::Integer32: {
+    case engine::Value::Kind::Integer16:
+    case engine::Value::Kind::Integer32: {
       std::int64_t number = 0;
       value.toWholeNumber(number);
       return static_cast<int>(number);
     }
-    case Value::Kind::Double:
+    case engine::Value::Kind::Double:
       return value.toDouble();
   }
   return {};
 }
 
-QVariant typedNull(FieldType type) {
+QVariant typedNull(engine::FieldType type) {
   switch (type) {
-    case FieldType::Text:
-    case FieldType::Memo:
+    case engine::FieldType::Text:
+    case engine::FieldType::Memo:
       return QVariant(QMetaType::fromType<QString>());
-    case FieldType::YesNo:
-    case FieldType::Integer16:
-    case FieldType::Integer32:
+    case engine::FieldType::YesNo:
+    case engine::FieldType::Integer16:
+    case engine::FieldType::Integer32:
       return QVariant(QMetaType::fromType<int>());
-    case FieldType::Double:
+    case engine::FieldType::Double:
       return QVariant(QMetaType::fromType<double>());
   }
   return QVariant(QMetaType::fromType<QString>());
 }
 
-QVariant toSqlParameter(const Value& value, const FieldDef& field) {
+QVariant toSqlParameter(const engine::Value& value, const engine::FieldDef& field) {
   return value.isNull() ? typedNull(field.Type) : toSqlParameter(value);
 }
 
@@ -80,52 +80,53 @@ QVariant bindable(const QVariant& value) {
   return QVariant(number);
 }
 
-Value fromSqlValue(const FieldDef& field, const QVariant& stored) {
+engine::Value fromSqlValue(const engine::FieldDef& field, const QVariant& stored) {
   if (stored.isNull()) return {};
   const int type = stored.metaType().id();
   const bool number =
       type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
   switch (field.Type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-      return Value(stored.toString());
-    case FieldType::YesNo: {
+    case engine::FieldType::Text:
+    case engine::FieldType::Memo:
+      return engine::Value(stored.toString());
+    case engine::FieldType::YesNo: {
       // The ODBC driver gives a BIT column (Access's Yes/No) as a bool.
-      if (type == QMetaType::Bool) return Value(stored.toBool());
-      if (number) return Value(stored.toDouble() != 0.0);
+      if (type == QMetaType::Bool) return engine::Value(stored.toBool());
+      if (number) return engine::Value(stored.toDouble() != 0.0);
       bool yes = false;
-      const Value text(stored.toString());
-      return toYesNo(text, yes) ? Value(yes) : text;
+      const engine::Value text(stored.toString());
+      return engine::toYesNo(text, yes) ? engine::Value(yes) : text;
     }
-    case FieldType::Integer16:
-    case FieldType::Integer32:
-    case FieldType::Double: {
-      if (!number) return Value(stored.toString());
+    case engine::FieldType::Integer16:
+    case engine::FieldType::Integer32:
+    case engine::FieldType::Double: {
+      if (!number) return engine::Value(stored.toString());
       const double value = stored.toDouble();
-      if (field.Type == FieldType::Double) return Value(value);
-      if (field.Type == FieldType::Integer16) {
+      if (field.Type == engine::FieldType::Double) return engine::Value(value);
+      if (field.Type == engine::FieldType::Integer16) {
         if (auto narrow = whole<std::int16_t>(value)) return *narrow;
       }
       if (auto wide = whole<std::int32_t>(value)) return *wide;
-      return Value(value);
+      return engine::Value(value);
     }
   }
-  return Value(stored.toString());
+  return engine::Value(stored.toString());
 }
 
-int findField(const std::vector<FieldDef>& fields, const QString& name) {
+int findField(const std::vector<engine::FieldDef>& fields, const QString& name) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
-Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Query& query) {
+Where conditions(const SqlDialect& dialect, const StoredLayout& layout,
+                 const engine::Query& query) {
   Where where;
-  for (const Condition& condition : query.where) {
+  for (const engine::Condition& condition : query.where) {
     const int index = findField(layout.fields, condition.field);
-    if (index < 0) throw fieldNotFound(condition.field, layout.table);
-    const FieldDef& field = layout.fields[static_cast<std::size_t>(index)];
+    if (index < 0) throw engine::fieldNotFound(condition.field, layout.table);
+    const engine::FieldDef& field = layout.fields[static_cast<std::size_t>(index)];
     const QString column = dialect.quote(field.Name);
     if (condition.value.isNull()) {
       where.terms.append(column + QStringLiteral(" = ?"));
@@ -133,33 +134,33 @@ Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Qu
       continue;
     }
     switch (field.Type) {
-      case FieldType::Text:
-      case FieldType::Memo:
+      case engine::FieldType::Text:
+      case engine::FieldType::Memo:
         where.terms.append(dialect.textEquals(column));
         where.parameters.append(condition.value.toText());
         break;
-      case FieldType::YesNo: {
+      case engine::FieldType::YesNo: {
         // Any non-zero number is Yes, whatever another program stored for it.
         bool yes = false;
-        if (!toYesNo(condition.value, yes)) {
-          throw typeConversion(field.Name, layout.table, condition.value.toText());
+        if (!engine::toYesNo(condition.value, yes)) {
+          throw engine::typeConversion(field.Name, layout.table, condition.value.toText());
         }
         where.terms.append(column + (yes ? QStringLiteral(" <> 0") : QStringLiteral(" = 0")));
         break;
       }
-      case FieldType::Integer16:
-      case FieldType::Integer32:
-      case FieldType::Double: {
+      case engine::FieldType::Integer16:
+      case engine::FieldType::Integer32:
+      case engine::FieldType::Double: {
         std::int64_t whole = 0;
         QVariant number;
         if (condition.value.toWholeNumber(whole)) {
           number = bindable(QVariant(static_cast<qlonglong>(whole)));
-        } else if (condition.value.kind() != Value::Kind::Text) {
+        } else if (condition.value.kind() != engine::Value::Kind::Text) {
           number = condition.value.toDouble();
         } else {
           bool ok = false;
           number = condition.value.text().trimmed().toDouble(&ok);
-          if (!ok) throw typeConversion(field.Name, layout.table, condition.value.text());
+          if (!ok) throw engine::typeConversion(field.Name, layout.table, condition.value.text());
         }
         where.terms.append(column + QStringLiteral(" = ?"));
         where.parameters.append(number);
@@ -170,4 +171,4 @@ Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Qu
   return where;
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/engine.h"
-#include "database/value.h"
+#include "engine/engine.h"
+#include "engine/value.h"
 #include "sql/sql_dialect.h"
 
 #include <QString>
@@ -13,7 +13,7 @@
 
 // Values as the SQL backend binds and reads them, and the WHERE clauses it builds.
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // A WHERE clause: terms that must all hold, and the values of their '?' in order.
 struct Where {
@@ -38,15 +38,15 @@ struct Where {
 };
 
 // What is bound for a value already of its field's kind. Yes/No is stored 0/1.
-QVariant toSqlParameter(const Value& value);
+QVariant toSqlParameter(const engine::Value& value);
 
 // The same for a value going into `field`: a Null as a Null of the field's kind
 // (typedNull), which a driver binds with the column's SQL type rather than as
 // binary data.
-QVariant toSqlParameter(const Value& value, const FieldDef& field);
+QVariant toSqlParameter(const engine::Value& value, const engine::FieldDef& field);
 
 // A Null of the kind `type` holds: a null text, integer or double.
-QVariant typedNull(FieldType type);
+QVariant typedNull(engine::FieldType type);
 
 // `value`, read from the database or worked out by the backend, as it is bound to
 // a statement: a whole number as a 32-bit integer when it fits, else as a double,
@@ -55,14 +55,14 @@ QVariant bindable(const QVariant& value);
 
 // A stored value as the kind its field holds. A number field keeps what does not
 // fit it as it was stored (a table filled by another program may hold anything).
-Value fromSqlValue(const FieldDef& field, const QVariant& stored);
+engine::Value fromSqlValue(const engine::FieldDef& field, const QVariant& stored);
 
 // The position of the field `name` (case ignored); -1 when there is none.
-int findField(const std::vector<FieldDef>& fields, const QString& name);
+int findField(const std::vector<engine::FieldDef>& fields, const QString& name);
 
 // The conditions of a query, each value turned into what its field holds, so that
 // a text field compares text and a number field numbers. A Null value selects no
 // row, as "= Null" does in SQL.
-Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const Query& query);
+Where conditions(const SqlDialect& dialect, const StoredLayout& layout, const engine::Query& query);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
@@ -91,4 +91,4 @@ QStringList refusingZeroLength(const QString& createTable) {
   return names;
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

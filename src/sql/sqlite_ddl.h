@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // The fields that a CREATE TABLE statement, as SQLite keeps it in sqlite_master,
 // gives the column constraint CHECK (name <> '') (spacing, case of CHECK and the
@@ -12,4 +12,4 @@ namespace zelandra::database {
 // that the same text inside a literal or a comment does not count.
 QStringList refusingZeroLength(const QString& createTable);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

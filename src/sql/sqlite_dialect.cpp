@@ -1,6 +1,6 @@
 #include "sql/sqlite_dialect.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 #include "sql/sql_database.h"
 #include "sql/sqlite_ddl.h"
 
@@ -17,12 +17,12 @@
 #include <optional>
 #include <utility>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
 struct DeclaredType {
-  FieldType type;
+  engine::FieldType type;
   int size;
 };
 
@@ -38,54 +38,55 @@ DeclaredType declaredType(const QString& declared) {
     const int size = match.captured(2).isEmpty() ? unsizedText : match.captured(2).toInt();
     if (name == QLatin1String("TEXT") || name == QLatin1String("VARCHAR") ||
         name == QLatin1String("CHAR")) {
-      return {FieldType::Text, size};
+      return {engine::FieldType::Text, size};
     }
     if (name == QLatin1String("MEMO") || name == QLatin1String("LONGTEXT")) {
-      return {FieldType::Memo, 0};
+      return {engine::FieldType::Memo, 0};
     }
     if (name == QLatin1String("BOOLEAN") || name == QLatin1String("YESNO") ||
         name == QLatin1String("BIT")) {
-      return {FieldType::YesNo, 0};
+      return {engine::FieldType::YesNo, 0};
     }
-    if (name == QLatin1String("SMALLINT")) return {FieldType::Integer16, 0};
+    if (name == QLatin1String("SMALLINT")) return {engine::FieldType::Integer16, 0};
     if (name == QLatin1String("INTEGER") || name == QLatin1String("INT") ||
         name == QLatin1String("LONG")) {
-      return {FieldType::Integer32, 0};
+      return {engine::FieldType::Integer32, 0};
     }
     if (name == QLatin1String("REAL") || name == QLatin1String("DOUBLE") ||
         name == QLatin1String("FLOAT")) {
-      return {FieldType::Double, 0};
+      return {engine::FieldType::Double, 0};
     }
   }
   // Declarations written by other programs: read them as SQLite stores them.
   const QString upper = declared.toUpper();
-  if (upper.contains(QLatin1String("INT"))) return {FieldType::Integer32, 0};
+  if (upper.contains(QLatin1String("INT"))) return {engine::FieldType::Integer32, 0};
   if (upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("TEXT"))) {
     const QRegularExpressionMatch size = bracketedSize.match(declared);
-    return {FieldType::Text, size.hasMatch() ? size.captured(1).toInt() : unsizedText};
+    return {engine::FieldType::Text, size.hasMatch() ? size.captured(1).toInt() : unsizedText};
   }
   if (upper.contains(QLatin1String("REAL")) || upper.contains(QLatin1String("FLOA")) ||
       upper.contains(QLatin1String("DOUB"))) {
-    return {FieldType::Double, 0};
+    return {engine::FieldType::Double, 0};
   }
-  return {FieldType::Memo, 0};
+  return {engine::FieldType::Memo, 0};
 }
 
 // A column default as PRAGMA table_info gives it (the SQL text of the expression),
 // as a value of the field's kind; Null when it is not a plain literal.
-Value storedDefault(const FieldDef& field, const QVariant& stored) {
+engine::Value storedDefault(const engine::FieldDef& field, const QVariant& stored) {
   if (stored.isNull()) return {};
   QString text = stored.toString().trimmed();
   while (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
     text = text.mid(1, text.size() - 2).trimmed();
   }
-  Value literal;
+  engine::Value literal;
   if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
-    literal = Value(text.mid(1, text.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+    literal = engine::Value(
+        text.mid(1, text.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
   } else if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
-    literal = Value(static_cast<std::int32_t>(1));
+    literal = engine::Value(static_cast<std::int32_t>(1));
   } else if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
-    literal = Value(static_cast<std::int32_t>(0));
+    literal = engine::Value(static_cast<std::int32_t>(0));
   } else {
     bool whole = false;
     const qlonglong integer = text.toLongLong(&whole);
@@ -93,44 +94,44 @@ Value storedDefault(const FieldDef& field, const QVariant& stored) {
     const double number = text.toDouble(&real);
     if (whole && integer >= std::numeric_limits<std::int32_t>::min() &&
         integer <= std::numeric_limits<std::int32_t>::max()) {
-      literal = Value(static_cast<std::int32_t>(integer));
+      literal = engine::Value(static_cast<std::int32_t>(integer));
     } else if (real) {
-      literal = Value(number);
+      literal = engine::Value(number);
     } else {
       return {};
     }
   }
   switch (field.Type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-      return Value(literal.toText());
-    case FieldType::YesNo:
-      if (literal.kind() == Value::Kind::Text) {
-        if (literal.text() == QLatin1String("True")) return Value(true);
-        if (literal.text() == QLatin1String("False")) return Value(false);
+    case engine::FieldType::Text:
+    case engine::FieldType::Memo:
+      return engine::Value(literal.toText());
+    case engine::FieldType::YesNo:
+      if (literal.kind() == engine::Value::Kind::Text) {
+        if (literal.text() == QLatin1String("True")) return engine::Value(true);
+        if (literal.text() == QLatin1String("False")) return engine::Value(false);
         return {};
       }
-      return Value(literal.toDouble() != 0.0);
-    case FieldType::Integer16:
-    case FieldType::Integer32: {
+      return engine::Value(literal.toDouble() != 0.0);
+    case engine::FieldType::Integer16:
+    case engine::FieldType::Integer32: {
       std::int64_t number = 0;
       if (!literal.toWholeNumber(number)) return {};
-      if (field.Type == FieldType::Integer16) {
+      if (field.Type == engine::FieldType::Integer16) {
         if (number < std::numeric_limits<std::int16_t>::min() ||
             number > std::numeric_limits<std::int16_t>::max()) {
           return {};
         }
-        return Value(static_cast<std::int16_t>(number));
+        return engine::Value(static_cast<std::int16_t>(number));
       }
-      return Value(static_cast<std::int32_t>(number));
+      return engine::Value(static_cast<std::int32_t>(number));
     }
-    case FieldType::Double:
-      if (literal.kind() == Value::Kind::Text) {
+    case engine::FieldType::Double:
+      if (literal.kind() == engine::Value::Kind::Text) {
         bool ok = false;
         const double number = literal.text().toDouble(&ok);
-        return ok ? Value(number) : Value();
+        return ok ? engine::Value(number) : engine::Value();
       }
-      return Value(literal.toDouble());
+      return engine::Value(literal.toDouble());
   }
   return {};
 }
@@ -138,7 +139,7 @@ Value storedDefault(const FieldDef& field, const QVariant& stored) {
 // A consistent copy through a connection of its own, opened read-only: it reads
 // the last committed state, and a connection that holds the write lock on the
 // file keeps every other writer out meanwhile.
-void vacuumInto(const ResolvedFile& source, const QString& destination) {
+void vacuumInto(const engine::ResolvedFile& source, const QString& destination) {
   const std::shared_ptr<const SqlDialect> dialect = makeSqliteDialect();
   QSqlError failed;
   std::shared_ptr<SqlConnection> connection = openConnection(
@@ -170,19 +171,19 @@ class SqliteDialect final : public SqlDialect {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
   }
 
-  QString typeName(const FieldDef& field) const override {
+  QString typeName(const engine::FieldDef& field) const override {
     switch (field.Type) {
-      case FieldType::Text:
+      case engine::FieldType::Text:
         return QStringLiteral("TEXT(%1)").arg(field.Size);
-      case FieldType::Memo:
+      case engine::FieldType::Memo:
         return QStringLiteral("LONGTEXT");
-      case FieldType::YesNo:
+      case engine::FieldType::YesNo:
         return QStringLiteral("YESNO");
-      case FieldType::Integer16:
+      case engine::FieldType::Integer16:
         return QStringLiteral("SMALLINT");
-      case FieldType::Integer32:
+      case engine::FieldType::Integer32:
         return QStringLiteral("INTEGER");
-      case FieldType::Double:
+      case engine::FieldType::Double:
         return QStringLiteral("DOUBLE");
     }
     return QStringLiteral("LONGTEXT");
@@ -239,14 +240,15 @@ class SqliteDialect final : public SqlDialect {
                        "ORDER BY cid"),
         {layout.table}, doing);
     while (columns.next()) {
-      FieldDef field;
+      engine::FieldDef field;
       field.Name = columns.value(0).toString();
       const DeclaredType declared = declaredType(columns.value(1).toString());
       field.Type = declared.type;
       field.Size = declared.size;
       field.Required = columns.value(2).toInt() != 0;
       field.DefaultValue = storedDefault(field, columns.value(3));
-      const bool text = field.Type == FieldType::Text || field.Type == FieldType::Memo;
+      const bool text =
+          field.Type == engine::FieldType::Text || field.Type == engine::FieldType::Memo;
       field.AllowZeroLength = text && !refusing.contains(field.Name, Qt::CaseInsensitive);
       layout.fields.push_back(std::move(field));
     }
@@ -254,7 +256,7 @@ class SqliteDialect final : public SqlDialect {
     return layout;
   }
 
-  void copyFile(const ResolvedFile& source, const QString& destination) const override {
+  void copyFile(const engine::ResolvedFile& source, const QString& destination) const override {
     vacuumInto(source, destination);
   }
 
@@ -301,10 +303,10 @@ class SqliteDialect final : public SqlDialect {
     if (!query.next()) throw runner.failure(query.lastError(), doing);
     const QString version = query.value(0).toString();
     if (QVersionNumber::fromString(version) < QVersionNumber(3, 35)) {
-      throw engineFailure(runner.file(),
-                          QStringLiteral("la versión %1 de SQLite no puede borrar campos; "
-                                         "hace falta la 3.35 o posterior")
-                              .arg(version));
+      throw engine::engineFailure(runner.file(),
+                                  QStringLiteral("la versión %1 de SQLite no puede borrar campos; "
+                                                 "hace falta la 3.35 o posterior")
+                                      .arg(version));
     }
   }
 
@@ -338,19 +340,19 @@ std::shared_ptr<const SqlDialect> makeSqliteDialect() {
   return std::make_shared<SqliteDialect>();
 }
 
-std::unique_ptr<Database> createSqliteDatabase(
+std::unique_ptr<engine::Database> createSqliteDatabase(
     const QString& folder, const QString& fileName,
-    const std::function<std::shared_ptr<SqlConnection>(const ResolvedFile&)>& connect) {
-  if (nameHasFolder(fileName)) throw nameWithFolder(fileName);
-  ResolvedFile file;
-  file.name = withExtension(fileName);
+    const std::function<std::shared_ptr<SqlConnection>(const engine::ResolvedFile&)>& connect) {
+  if (engine::nameHasFolder(fileName)) throw engine::nameWithFolder(fileName);
+  engine::ResolvedFile file;
+  file.name = engine::withExtension(fileName);
   file.path = QDir(folder).filePath(file.name);
   if (QFileInfo::exists(file.path)) {
-    throw engineFailure(file.name, QStringLiteral("ya existe un archivo con ese nombre"));
+    throw engine::engineFailure(file.name, QStringLiteral("ya existe un archivo con ese nombre"));
   }
   QFile created(file.path);
   if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    throw engineFailure(
+    throw engine::engineFailure(
         file.name, QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
   }
   created.close();
@@ -366,4 +368,4 @@ std::unique_ptr<Database> createSqliteDatabase(
   }
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

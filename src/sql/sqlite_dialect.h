@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/file_names.h"
+#include "engine/file_names.h"
 #include "sql/sql_connection.h"
 #include "sql/sql_dialect.h"
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // The SQL of SQLite database files, whichever driver reaches them (Qt's QSQLITE,
 // or the SQLite ODBC driver).
@@ -46,8 +46,8 @@ std::shared_ptr<const SqlDialect> makeSqliteDialect();
 // "Datos.mdb") is made exclusively, so that of two programs creating it one fails,
 // then opened through `connect` and given its header. The file is removed again
 // when a step fails. engineFailure when the name exists or the file cannot be made.
-std::unique_ptr<Database> createSqliteDatabase(
+std::unique_ptr<engine::Database> createSqliteDatabase(
     const QString& folder, const QString& fileName,
-    const std::function<std::shared_ptr<SqlConnection>(const ResolvedFile&)>& connect);
+    const std::function<std::shared_ptr<SqlConnection>(const engine::ResolvedFile&)>& connect);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

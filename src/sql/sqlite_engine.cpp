@@ -1,7 +1,7 @@
 #include "sql/sqlite_engine.h"
 
-#include "database/engine_error.h"
-#include "database/file_kind.h"
+#include "engine/engine_error.h"
+#include "engine/file_kind.h"
 #include "sql/sql_connection.h"
 #include "sql/sql_database.h"
 #include "sql/sqlite_dialect.h"
@@ -11,7 +11,7 @@
 
 #include <utility>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
@@ -20,36 +20,36 @@ constexpr int LockWaitMs = 2500;
 
 // SQLite takes an empty file for a new database and says little about others:
 // what the file holds is checked before SQLite sees it.
-void checkKind(const ResolvedFile& file, const QString& accessNotice) {
-  switch (readableFileKind(file)) {
-    case FileKind::Sqlite:
+void checkKind(const engine::ResolvedFile& file, const QString& accessNotice) {
+  switch (engine::readableFileKind(file)) {
+    case engine::FileKind::Sqlite:
       return;
-    case FileKind::Access: {
+    case engine::FileKind::Access: {
       QString why = QStringLiteral(
           "es una base de datos de Access, y este programa abre bases de datos SQLite.");
       if (!accessNotice.isEmpty()) why += QLatin1Char(' ') + accessNotice;
-      throw notADatabase(file.name, why);
+      throw engine::notADatabase(file.name, why);
     }
-    case FileKind::Other:
-    case FileKind::Folder:
-    case FileKind::Special:
-    case FileKind::DanglingLink:
-    case FileKind::LinkLoop:
-    case FileKind::Unreadable:
+    case engine::FileKind::Other:
+    case engine::FileKind::Folder:
+    case engine::FileKind::Special:
+    case engine::FileKind::DanglingLink:
+    case engine::FileKind::LinkLoop:
+    case engine::FileKind::Unreadable:
       break;
   }
-  throw notADatabase(file.name, QStringLiteral("no es una base de datos."));
+  throw engine::notADatabase(file.name, QStringLiteral("no es una base de datos."));
 }
 
-class SqliteEngine final : public Engine {
+class SqliteEngine final : public engine::Engine {
  public:
   SqliteEngine(QString folder, QString accessNotice)
       : folder_(std::move(folder)),
         accessNotice_(std::move(accessNotice)),
         dialect_(makeSqliteDialect()) {}
 
-  std::unique_ptr<Database> OpenDatabase(const QString& fileName) override {
-    const ResolvedFile file = existingFile(folder_, fileName);
+  std::unique_ptr<engine::Database> OpenDatabase(const QString& fileName) override {
+    const engine::ResolvedFile file = engine::existingFile(folder_, fileName);
     checkKind(file, accessNotice_);
     std::shared_ptr<SqlConnection> connection = connect(file);
     // SQLite reads the file only at the first statement: a lock, or damage past
@@ -59,13 +59,13 @@ class SqliteEngine final : public Engine {
     return makeSqlDatabase(std::move(connection), fileName);
   }
 
-  std::unique_ptr<Database> CreateDatabase(const QString& fileName) override {
+  std::unique_ptr<engine::Database> CreateDatabase(const QString& fileName) override {
     return createSqliteDatabase(folder_, fileName,
-                                [this](const ResolvedFile& file) { return connect(file); });
+                                [this](const engine::ResolvedFile& file) { return connect(file); });
   }
 
  private:
-  std::shared_ptr<SqlConnection> connect(const ResolvedFile& file) {
+  std::shared_ptr<SqlConnection> connect(const engine::ResolvedFile& file) {
     QSqlError failed;
     auto connection = openConnection(
         dialect_, QStringLiteral("QSQLITE"), QStringLiteral("libqt6sql6-sqlite"), file,
@@ -89,8 +89,9 @@ class SqliteEngine final : public Engine {
 
 }  // namespace
 
-std::unique_ptr<Engine> makeSqliteEngine(const QString& folder, const QString& accessNotice) {
+std::unique_ptr<engine::Engine> makeSqliteEngine(const QString& folder,
+                                                 const QString& accessNotice) {
   return std::make_unique<SqliteEngine>(folder, accessNotice);
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

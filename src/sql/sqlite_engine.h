@@ -1,12 +1,12 @@
 #pragma once
 
-#include "database/engine.h"
+#include "engine/engine.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // An engine on SQLite database files in `folder`, through Qt's QSQLITE driver, in
 // the SQL of sqlite_dialect.h. Each open database is a connection of its own,
@@ -26,6 +26,7 @@ namespace zelandra::database {
 //
 // `accessNotice`, when not empty, ends the message for an Access file: what the
 // user needs to open it (e.g. the ODBC driver that is missing).
-std::unique_ptr<Engine> makeSqliteEngine(const QString& folder, const QString& accessNotice = {});
+std::unique_ptr<engine::Engine> makeSqliteEngine(const QString& folder,
+                                                 const QString& accessNotice = {});
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

@@ -5,7 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 namespace {
 
@@ -15,8 +15,10 @@ class SqliteOdbcDialect final : public SqlDialect {
       : sqlite_(makeSqliteDialect()), rowNumber_(rowNumber) {}
 
   QString quote(const QString& identifier) const override { return sqlite_->quote(identifier); }
-  QString typeName(const FieldDef& field) const override { return sqlite_->typeName(field); }
-  QString columnDefinition(const FieldDef& field, const QString& table) const override {
+  QString typeName(const engine::FieldDef& field) const override {
+    return sqlite_->typeName(field);
+  }
+  QString columnDefinition(const engine::FieldDef& field, const QString& table) const override {
     return sqlite_->columnDefinition(field, table);
   }
   QString zeroLengthCheck(const QString& field) const override {
@@ -42,7 +44,7 @@ class SqliteOdbcDialect final : public SqlDialect {
   }
   QStringList quickCheck(SqlRunner& runner) const override { return sqlite_->quickCheck(runner); }
   qint64 dataVersion(SqlRunner& runner) const override { return sqlite_->dataVersion(runner); }
-  void copyFile(const ResolvedFile& source, const QString& destination) const override {
+  void copyFile(const engine::ResolvedFile& source, const QString& destination) const override {
     sqlite_->copyFile(source, destination);
   }
   void checkCanDropColumn(SqlRunner& runner) const override { sqlite_->checkCanDropColumn(runner); }
@@ -75,4 +77,4 @@ std::shared_ptr<const SqlDialect> makeSqliteOdbcDialect(OdbcRows rows) {
   return std::make_shared<SqliteOdbcDialect>(rows == OdbcRows::ByRowNumber);
 }
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

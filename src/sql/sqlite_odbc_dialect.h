@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace zelandra::database {
+namespace zelandra::sql {
 
 // How rows are addressed through the SQLite ODBC driver: by SQLite's rowid, or as
 // on an Access file, by the table's primary key or by all the values of the row.
@@ -17,4 +17,4 @@ enum class OdbcRows { ByRowNumber, AsAccess };
 // and rows addressed as `rows` says.
 std::shared_ptr<const SqlDialect> makeSqliteOdbcDialect(OdbcRows rows);
 
-}  // namespace zelandra::database
+}  // namespace zelandra::sql

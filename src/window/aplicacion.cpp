@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 
-namespace zelandra {
+namespace zelandra::window {
 
 QIcon iconoZelandra() {
   const QString svg = QStringLiteral(":/zelandra/zelandra.svg");
@@ -52,4 +52,4 @@ bool botonesDeQtTraducidos() {
   return QCoreApplication::translate("QPlatformTheme", "&Yes") != QLatin1String("&Yes");
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::window

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace zelandra {
+namespace zelandra::window {
 
 // The name the desktop knows the window program by: its executable, its desktop
 // entry ("zelandra.desktop") and its icon.
@@ -38,4 +38,4 @@ std::unique_ptr<QTranslator> instalaTraduccionesDeQt(const QLocale& idioma = QLo
 // language are installed, not just its built-in English.
 bool botonesDeQtTraducidos();
 
-}  // namespace zelandra
+}  // namespace zelandra::window

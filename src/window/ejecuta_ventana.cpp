@@ -1,9 +1,9 @@
 #include "window/ejecuta_ventana.h"
 
 #include "configuration/formulario.h"
-#include "database/bloqueo.h"
-#include "database/copias_seguridad.h"
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
+#include "tesmora/bloqueo.h"
+#include "tesmora/copias_seguridad.h"
 #include "window/mensajes_al_dia.h"
 #include "window/mensajes_qt.h"
 #include "window/ventana_zelandra.h"
@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace zelandra {
+namespace zelandra::window {
 
 namespace {
 
@@ -39,9 +39,9 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
   // The start-up is an event like any other: an error ends it, and the program,
   // once its text has been shown; choosing the engine reads the registry, so it
   // belongs to it.
-  database::BasesDeTrabajo bases;
+  tesmora::BasesDeTrabajo bases;
   MensajesAlDia alDia(mensajes);
-  std::optional<database::CopiasEnCarpeta> copias;
+  std::optional<tesmora::CopiasEnCarpeta> copias;
   std::optional<configuration::Formulario> formulario;
   std::optional<VentanaZelandra> ventana;
   try {
@@ -49,8 +49,8 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
     // The same refusal and copies as the command line's, before the run's first
     // change.
     if (!bases.carpeta.isEmpty()) {
-      database::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
-      database::limpiaRestos(bases.carpeta);
+      tesmora::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
+      tesmora::limpiaRestos(bases.carpeta);
       copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }
     formulario.emplace(*bases.motor, alDia, hoy, bases.ficheros, copias ? &*copias : nullptr);
@@ -58,7 +58,7 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
     alDia.vigila(&*ventana);
     ventana->ponCarpetaDeTrabajo(bases.carpeta);
     if (!formulario->Form_Load()) return EXIT_SUCCESS;
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     return muestraFallo(mensajes, error.text());
   } catch (const std::exception& error) {
     return muestraFallo(
@@ -80,4 +80,4 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
   return ventana->terminadaPorError() ? EXIT_FAILURE : estado;
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::window

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "configuration/mensajes.h"
-#include "database/localiza_ficheros.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QApplication>
 #include <QDate>
 
 #include <functional>
 
-namespace zelandra {
+namespace zelandra::window {
 
 // Opens the working folder's databases: the engine and the names it located.
 // May throw an engine error, which the window shows.
-using AbreBases = std::function<database::BasesDeTrabajo()>;
+using AbreBases = std::function<tesmora::BasesDeTrabajo()>;
 
 // Runs the program's one window, `hoy` being the date the program started on:
 // opens the databases through `abreBases`, builds the core and the window, runs
@@ -33,4 +33,4 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy,
 // The same with Qt message boxes.
 int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy);
 
-}  // namespace zelandra
+}  // namespace zelandra::window

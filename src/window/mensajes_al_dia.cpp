@@ -2,11 +2,11 @@
 
 #include "window/ventana_zelandra.h"
 
-namespace zelandra {
+namespace zelandra::window {
 
 configuration::Respuesta MensajesAlDia::muestra(const configuration::Mensaje& mensaje) {
   if (ventana_) ventana_->muestraControles();
   return destino_.muestra(mensaje);
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::window

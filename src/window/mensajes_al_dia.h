@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-namespace zelandra {
+namespace zelandra::window {
 
 class VentanaZelandra;
 
@@ -31,4 +31,4 @@ class MensajesAlDia : public configuration::Mensajes {
   QPointer<VentanaZelandra> ventana_;
 };
 
-}  // namespace zelandra
+}  // namespace zelandra::window

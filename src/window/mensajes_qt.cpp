@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace zelandra {
+namespace zelandra::window {
 
 using namespace configuration;
 
@@ -67,4 +67,4 @@ Respuesta MensajesQt::muestra(const Mensaje& mensaje) {
   return pulsado == si ? Respuesta::Si : Respuesta::No;
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::window

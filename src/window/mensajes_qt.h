@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace zelandra {
+namespace zelandra::window {
 
 // The messages of the system as Qt message boxes: the text, the buttons OK or Yes
 // and No as Qt's translations word them (see instalaTraduccionesDeQt; "Aceptar",
@@ -25,4 +25,4 @@ class MensajesQt : public configuration::Mensajes {
   QPointer<QWidget> padre_;  // the window may go before the messages do
 };
 
-}  // namespace zelandra
+}  // namespace zelandra::window

@@ -1,6 +1,6 @@
 #include "window/ventana_zelandra.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 #include "window/aplicacion.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@
 #include <cmath>
 #include <exception>
 
-namespace zelandra {
+namespace zelandra::window {
 
 using namespace configuration;
 
@@ -357,7 +357,7 @@ void VentanaZelandra::atiende(Operacion&& operacion) {
   try {
     operacion();
     muestraEstado();
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     terminaPorError(error.text());
   } catch (const std::exception& error) {
     // Not an engine error but a fault of the program; it must not pass into Qt's
@@ -512,4 +512,4 @@ bool VentanaZelandra::imprime(QPrinter& impresora) {
   return impreso;
 }
 
-}  // namespace zelandra
+}  // namespace zelandra::window

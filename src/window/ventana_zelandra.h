@@ -16,7 +16,7 @@ class QPrinter;
 class QPushButton;
 class QShowEvent;
 
-namespace zelandra {
+namespace zelandra::window {
 
 // The notice of the frame "¡¡¡ IMPORTANTE !!!": the configuration needs Tesmora's
 // latest revision, and where its update kit is found (the maker's web site, through
@@ -135,4 +135,4 @@ class VentanaZelandra : public QWidget {
   QPushButton* Cancelar_ = nullptr;
 };
 
-}  // namespace zelandra
+}  // namespace zelandra::window

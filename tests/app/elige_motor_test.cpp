@@ -13,7 +13,7 @@
 namespace zelandra::testing {
 namespace {
 
-using database::ErrorCode;
+using engine::ErrorCode;
 
 TEST(ControladoresOdbc, ElDeAccessEsElDeWindowsOElPrimeroQueSeLlameComoEl) {
   struct Caso {
@@ -23,9 +23,9 @@ TEST(ControladoresOdbc, ElDeAccessEsElDeWindowsOElPrimeroQueSeLlameComoEl) {
   const Caso casos[] = {
       {{}, {}},
       {{"SQLite3", "SQLite", "MDBTools"}, {}},
-      {{database::JetDriver, database::AccessDriver}, database::AccessDriver},
-      {{"SQLite3", database::JetDriver}, database::JetDriver},
-      {{"Driver do Microsoft Access (*.mdb)", database::JetDriver}, database::JetDriver},
+      {{sql::JetDriver, sql::AccessDriver}, sql::AccessDriver},
+      {{"SQLite3", sql::JetDriver}, sql::JetDriver},
+      {{"Driver do Microsoft Access (*.mdb)", sql::JetDriver}, sql::JetDriver},
       {{"SQLite3", "microsoft access driver (*.mdb)"}, "microsoft access driver (*.mdb)"},
   };
   for (const Caso& caso : casos) {
@@ -36,7 +36,7 @@ TEST(ControladoresOdbc, ElDeAccessEsElDeWindowsOElPrimeroQueSeLlameComoEl) {
 
 TEST(ControladoresOdbc, LosDeEstaMaquinaIncluyenElDeSqlite) {
   // The project's setup installs the SQLite ODBC driver with unixODBC.
-  EXPECT_TRUE(platform::odbcDrivers().contains(database::SqliteOdbcDriver));
+  EXPECT_TRUE(platform::odbcDrivers().contains(sql::SqliteOdbcDriver));
 }
 
 class EligeMotorTest : public ::testing::Test {
@@ -51,22 +51,22 @@ class EligeMotorTest : public ::testing::Test {
   }
 
   // Whether `motor` reads the SQLite database "Concurso.Mdb" of the folder.
-  static bool leeSqlite(database::Engine& motor) {
+  static bool leeSqlite(engine::Engine& motor) {
     return motor.OpenDatabase("Concurso.Mdb")->TableNames() == QStringList{"Concursos"};
   }
 
   void creaConcursoSqlite() {
-    database::FieldDef campo;
+    engine::FieldDef campo;
     campo.Name = "Nombre";
     campo.Size = 20;
-    database::makeSqliteEngine(carpeta_.ruta())
+    sql::makeSqliteEngine(carpeta_.ruta())
         ->CreateDatabase("Concurso.Mdb")
         ->CreateTable("Concursos", {campo});
   }
 
   CarpetaTemporal carpeta_;
   const QStringList sinAccess_{"SQLite3"};
-  const QStringList conAccess_{"SQLite3", database::AccessDriver};
+  const QStringList conAccess_{"SQLite3", sql::AccessDriver};
 };
 
 TEST_F(EligeMotorTest, SinEleccionUnaCarpetaDeAccessVaPorOdbcSiHayControladorYSiNoLoNombra) {
@@ -76,23 +76,22 @@ TEST_F(EligeMotorTest, SinEleccionUnaCarpetaDeAccessVaPorOdbcSiHayControladorYSi
   // The SQLite engine, saying which driver would open the file.
   auto sinControlador = app::eligeMotor(carpeta_.ruta(), "", "", sinAccess_);
   EXPECT_EQ(sinControlador.ficheros.FicheroConcursos, "Concurso.Mdb");
-  EXPECT_TRUE(lanza([&] { sinControlador.motor->OpenDatabase("Concurso.Mdb"); },
-                    ErrorCode::NotADatabase,
-                    {"Concurso.Mdb", "Access", database::AccessDriver, database::JetDriver,
-                     "ninguno", "32 bits"}));
+  EXPECT_TRUE(
+      lanza([&] { sinControlador.motor->OpenDatabase("Concurso.Mdb"); }, ErrorCode::NotADatabase,
+            {"Concurso.Mdb", "Access", sql::AccessDriver, sql::JetDriver, "ninguno", "32 bits"}));
 
   // The ODBC engine: the Access driver the list names is not really on this
   // machine, so opening says so.
   auto conControlador = app::eligeMotor(carpeta_.ruta(), "", "", conAccess_);
   EXPECT_TRUE(lanza([&] { conControlador.motor->OpenDatabase("Concurso.Mdb"); },
-                    ErrorCode::EngineFailure, {database::AccessDriver, "no está instalado"}));
+                    ErrorCode::EngineFailure, {sql::AccessDriver, "no está instalado"}));
 
   // Asked for by name, SQLite stays SQLite, with its plain message.
   auto sqlite = app::eligeMotor(carpeta_.ruta(), "sqlite", "", conAccess_);
   try {
     sqlite.motor->OpenDatabase("Concurso.Mdb");
     ADD_FAILURE() << "abrió un fichero de Access";
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     EXPECT_EQ(error.code(), ErrorCode::NotADatabase);
     EXPECT_FALSE(error.text().contains("ODBC")) << error.text().toStdString();
   }
@@ -100,24 +99,24 @@ TEST_F(EligeMotorTest, SinEleccionUnaCarpetaDeAccessVaPorOdbcSiHayControladorYSi
 
 TEST_F(EligeMotorTest, LaCarpetaEsDeAccessPorSuRegistroOPorLaBaseDeConcursosQueEsteNombra) {
   creaConcursoSqlite();
-  const database::Ficheros porDefecto{"Concurso.Mdb", "RadioLog.Mdb"};
+  const tesmora::Ficheros porDefecto{"Concurso.Mdb", "RadioLog.Mdb"};
   EXPECT_FALSE(app::carpetaDeAccess(carpeta_.ruta(), porDefecto));
   EXPECT_TRUE(leeSqlite(*app::eligeMotor(carpeta_.ruta(), "", "", conAccess_).motor));
 
   // The registry names the book "Club": its contest database is ConcursosDeClub.Mdb,
   // and the engine's choice hands on the names it read.
-  database::FieldDef libro;
+  engine::FieldDef libro;
   libro.Name = "LibroActual";
   libro.Size = 50;
   {
-    auto registro = database::makeSqliteEngine(carpeta_.ruta())->CreateDatabase("LibrosGuardia");
+    auto registro = sql::makeSqliteEngine(carpeta_.ruta())->CreateDatabase("LibrosGuardia");
     registro->CreateTable("LibroActual", {libro});
     auto filas = registro->OpenRecordset("LibroActual");
     filas->AddNew();
     filas->SetValue("LibroActual", "Club");
     filas->Update();
   }
-  const database::Ficheros club{"ConcursosDeClub.Mdb", "LibroDeClub.Mdb"};
+  const tesmora::Ficheros club{"ConcursosDeClub.Mdb", "LibroDeClub.Mdb"};
   EXPECT_EQ(app::eligeMotor(carpeta_.ruta(), "", "", sinAccess_).ficheros.FicheroConcursos,
             club.FicheroConcursos);
   EXPECT_FALSE(app::carpetaDeAccess(carpeta_.ruta(), club));
@@ -140,7 +139,7 @@ TEST_F(EligeMotorTest, OdbcConElControladorDeSqliteLeeLaMismaBase) {
                     {"Jet.mdb", "'SQLite3'"}));
   auto porDefecto = app::eligeMotor(carpeta_.ruta(), "odbc", "", sinAccess_);
   EXPECT_TRUE(lanza([&] { porDefecto.motor->OpenDatabase("Jet"); }, ErrorCode::EngineFailure,
-                    {database::AccessDriver}));
+                    {sql::AccessDriver}));
 }
 
 TEST_F(EligeMotorTest, UnControladorQueNoEstaInstaladoSeRechazaNombrandolo) {

@@ -2,10 +2,10 @@
 // chooses: what they print and the statuses they end with.
 #include "cli/ejecuta.h"
 
-#include "database/localiza_ficheros.h"
 #include "sql/sqlite_engine.h"
 #include "support/bases_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,12 +34,12 @@ class Programa {
         entorno_{salidaTexto_, erroresTexto_, QDate(2025, 6, 1),
                  [this, &bases](const OpcionesCarpeta& carpeta) {
                    carpetas.append(carpeta.carpeta);
-                   database::BasesDeTrabajo abiertas;
+                   tesmora::BasesDeTrabajo abiertas;
                    abiertas.motor = bases.otroMotor();
-                   abiertas.ficheros = database::LocalizaFicheros(*abiertas.motor);
+                   abiertas.ficheros = tesmora::LocalizaFicheros(*abiertas.motor);
                    return abiertas;
                  },
-                 [](const QString& carpeta) { return database::makeSqliteEngine(carpeta); }} {}
+                 [](const QString& carpeta) { return sql::makeSqliteEngine(carpeta); }} {}
 
   int ejecuta(const QStringList& argumentos) {
     salida.clear();
@@ -61,7 +61,7 @@ class Programa {
 };
 
 TEST(EjecutaConfigure, ConfiguraYUnaSegundaVezSinReplaceSaleConTres) {
-  BasesPrueba bases(Motor::Memoria, database::OpcionesMuestra{});
+  BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
   Programa programa(bases);
 
   EXPECT_EQ(programa.ejecuta(

@@ -112,8 +112,8 @@ TEST(LineaDeOrdenes, CreateSampleLeeLaCarpetaYLaForma) {
   EXPECT_EQ(opciones->muestra.Libro, QStringLiteral("Club 2008"));
   EXPECT_EQ(opciones->muestra.Indicativo, QStringLiteral("EA7XYZ"));
   EXPECT_EQ(opciones->muestra.Locator, QStringLiteral("IN71"));  // untouched default
-  EXPECT_EQ(opciones->muestra.concursos, database::DisenoConcursos::Actual);
-  EXPECT_EQ(opciones->muestra.libro, database::DisenoLibro::Antiguo);
+  EXPECT_EQ(opciones->muestra.concursos, tesmora::DisenoConcursos::Actual);
+  EXPECT_EQ(opciones->muestra.libro, tesmora::DisenoLibro::Antiguo);
 }
 
 TEST(LineaDeOrdenes, AyudaYVersion) {

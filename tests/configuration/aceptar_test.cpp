@@ -11,7 +11,7 @@
 namespace zelandra::testing {
 namespace {
 
-using database::Value;
+using engine::Value;
 
 constexpr int kNumero = 62;  // the samples' UltimoConcurso is 61
 
@@ -88,7 +88,7 @@ class ComprobacionesTest : public ::testing::TestWithParam<CasoComprobacion> {};
 
 TEST_P(ComprobacionesTest, UnMensajeYLosBotonesSegunElResultado) {
   const CasoComprobacion& caso = GetParam();
-  database::OpcionesMuestra opciones;
+  tesmora::OpcionesMuestra opciones;
   opciones.Provincia = QString::fromUtf8(caso.provincia);
   BasesPrueba bases(Motor::Memoria, opciones);
   Programa p(bases.motor());
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, ComprobacionesTest, ::testing::ValuesIn(kComprob
 
 struct CasoFila {
   const char* nombre;
-  database::DisenoConcursos concursos;
-  database::DisenoLibro libro;
+  tesmora::DisenoConcursos concursos;
+  tesmora::DisenoLibro libro;
   std::function<void(Formulario&)> elige;
   const char* referencia;  // nullptr: the registration code of the base station's province
   const char* categoria;
@@ -139,37 +139,35 @@ void PrintTo(const CasoFila& caso, std::ostream* os) {
 }
 
 const CasoFila kFilas[] = {
-    {"ConcursanteFijo", database::DisenoConcursos::Antiguo, database::DisenoLibro::Nuevo,
+    {"ConcursanteFijo", tesmora::DisenoConcursos::Antiguo, tesmora::DisenoLibro::Nuevo,
      [](Formulario&) {}, nullptr, "CONCURSANTE", "1", "SI", "NO", "", "NO"},
-    {"MiembroMismoDistrito", database::DisenoConcursos::Antiguo, database::DisenoLibro::Nuevo,
+    {"MiembroMismoDistrito", tesmora::DisenoConcursos::Antiguo, tesmora::DisenoLibro::Nuevo,
      [](Formulario& v) {
        v.Option2_Click();
        v.MismoDistrito_Click();
      },
      "KZU", "ORVALIS", "3", "NO", "SI", "", "NO"},
-    {"EstacionDelClubOtroDistrito", database::DisenoConcursos::Antiguo,
-     database::DisenoLibro::Nuevo,
+    {"EstacionDelClubOtroDistrito", tesmora::DisenoConcursos::Antiguo, tesmora::DisenoLibro::Nuevo,
      [](Formulario& v) {
        v.Option3_Click();
        v.DistintoDistrito_Click();
        v.Teclea(Caja::Distrito, QStringLiteral("ea2"));
      },
      "KZU", "ESTACIÓN EH7KZU", "5", "NO", "SI", "EA2", "NO"},
-    {"MiembroYLuegoEstacionDelClub", database::DisenoConcursos::Antiguo,
-     database::DisenoLibro::Nuevo,
+    {"MiembroYLuegoEstacionDelClub", tesmora::DisenoConcursos::Antiguo, tesmora::DisenoLibro::Nuevo,
      [](Formulario& v) {
        v.Option2_Click();
        v.Option3_Click();
      },
      "KZU", "ESTACIÓN EH7KZU", "5", "SI", "NO", "", "NO"},
-    {"OtroDistritoYVueltaAFijo", database::DisenoConcursos::Antiguo, database::DisenoLibro::Nuevo,
+    {"OtroDistritoYVueltaAFijo", tesmora::DisenoConcursos::Antiguo, tesmora::DisenoLibro::Nuevo,
      [](Formulario& v) {
        v.DistintoDistrito_Click();
        v.Teclea(Caja::Distrito, QStringLiteral("ea7"));
        v.EstacionFija_Click();
      },
      nullptr, "CONCURSANTE", "1", "SI", "NO", "", "NO"},
-    {"SinModosNuevosEnElLibro", database::DisenoConcursos::Actual, database::DisenoLibro::Antiguo,
+    {"SinModosNuevosEnElLibro", tesmora::DisenoConcursos::Actual, tesmora::DisenoLibro::Antiguo,
      [](Formulario& v) { v.MismoDistrito_Click(); }, nullptr, "CONCURSANTE", "1", "NO", "SI", "",
      ""},
 };
@@ -228,7 +226,7 @@ class FilaConcursosTest : public ::testing::TestWithParam<std::tuple<Motor, Caso
 
 TEST_P(FilaConcursosTest, CadaPosicionConSuValor) {
   const auto& [motor, caso] = GetParam();
-  database::OpcionesMuestra opciones;
+  tesmora::OpcionesMuestra opciones;
   opciones.concursos = caso.concursos;
   opciones.libro = caso.libro;
   opciones.Locator = QStringLiteral("IN71");
@@ -240,18 +238,17 @@ TEST_P(FilaConcursosTest, CadaPosicionConSuValor) {
 
   ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
-  std::unique_ptr<database::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
+  std::unique_ptr<engine::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
   const Filas concursos = leeFilas(*base, QStringLiteral("Concursos"));
   ASSERT_EQ(concursos.size(), 1u);
   ASSERT_EQ(concursos.campos.size(), 132u);
   const std::vector<Value> esperada = filaEsperada(
       caso, caso.referencia ? QString::fromUtf8(caso.referencia) : matricula("BURGOS"));
   for (std::size_t posicion = 0; posicion < esperada.size(); ++posicion) {
-    const database::FieldDef& campo = concursos.campos[posicion];
+    const engine::FieldDef& campo = concursos.campos[posicion];
     Value valor = esperada[posicion];
     // Tesmora keeps some options as numbers; the text handed over becomes one.
-    if (campo.Type == database::FieldType::Integer16 ||
-        campo.Type == database::FieldType::Integer32)
+    if (campo.Type == engine::FieldType::Integer16 || campo.Type == engine::FieldType::Integer32)
       valor = std::int32_t{valor.text().toInt()};
     EXPECT_TRUE(mismoValor(valor, concursos.filas[0][posicion]))
         << "posición " << posicion << " (" << campo.Name.toStdString() << ")";
@@ -286,7 +283,7 @@ TEST_P(PrimeraConfiguracionTest, ListasResumenYActivacion) {
   EXPECT_FALSE(p.e().ConsultaSql.contains(QStringLiteral("2025")));
   EXPECT_FALSE(p.e().BaseConcursos->InTransaction());
 
-  std::unique_ptr<database::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
+  std::unique_ptr<engine::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
 
   const Filas control = leeFilas(*base, QStringLiteral("ControlConcursos"));
   ASSERT_EQ(control.size(), 1u);
@@ -345,7 +342,7 @@ TEST_P(PrimeraConfiguracionTest, ListasResumenYActivacion) {
       {QStringLiteral("OffTimeFinal3"), ""},
   };
   // The four category fields of the format's version 3.0 are not written.
-  for (const database::FieldDef& campo : resumen.campos) {
+  for (const engine::FieldDef& campo : resumen.campos) {
     for (const char* libre : {"Asistido", "Estacion", "Time", "Tx"}) {
       if (campo.Name == QLatin1String(libre)) esperado.push_back({campo.Name, campo.DefaultValue});
     }

@@ -1,8 +1,8 @@
 #include "configuration/formulario.h"
-#include "database/engine_error.h"
-#include "database/muestras.h"
+#include "engine/engine_error.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
+#include "tesmora/muestras.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ bool tieneCampo(const std::vector<std::string>& campos, const char* nombre) {
 // The program started on a sample set of databases, on a fixed date.
 class Arranque : public ::testing::TestWithParam<Motor> {
  protected:
-  bool arranca(const database::OpcionesMuestra& opciones = {}, QDate hoy = QDate(2025, 6, 15)) {
+  bool arranca(const tesmora::OpcionesMuestra& opciones = {}, QDate hoy = QDate(2025, 6, 15)) {
     formulario.reset();
     mensajes.olvida();
     bases.emplace(GetParam(), opciones);
@@ -76,7 +76,7 @@ TEST_P(Arranque, ProposesTheContestantsDataOfTheBaseStation) {
 }
 
 TEST_P(Arranque, WithoutBaseStationTellsTheUserOnceAndCloses) {
-  database::OpcionesMuestra opciones;
+  tesmora::OpcionesMuestra opciones;
   opciones.estacionBase = false;
   EXPECT_FALSE(arranca(opciones));
   const EstadoVentana& e = formulario->estado();
@@ -120,7 +120,7 @@ TEST_P(Arranque, TheStationsProvinceGivesTheProposedReference) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.provincia);
-    database::OpcionesMuestra opciones;
+    tesmora::OpcionesMuestra opciones;
     opciones.Provincia = QString::fromUtf8(c.provincia);
     opciones.Locator = QString::fromUtf8(c.locator);
     ASSERT_TRUE(arranca(opciones));
@@ -135,17 +135,17 @@ TEST_P(Arranque, TheStationsProvinceGivesTheProposedReference) {
 
 TEST_P(Arranque, TheNewerLogBookLayoutUpgradesConcursosAndSetsTheUserModesToNo) {
   struct Caso {
-    database::DisenoLibro libro;
+    tesmora::DisenoLibro libro;
     const char* modos;  // entries 126 to 131
     bool modosNuevos;   // Concursos ends with ModoNuevoUser5..10
   };
-  const Caso casos[] = {{database::DisenoLibro::Nuevo, "NO", true},
-                        {database::DisenoLibro::Antiguo, "", false}};
+  const Caso casos[] = {{tesmora::DisenoLibro::Nuevo, "NO", true},
+                        {tesmora::DisenoLibro::Antiguo, "", false}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.modos);
-    database::OpcionesMuestra opciones;
+    tesmora::OpcionesMuestra opciones;
     opciones.libro = c.libro;
-    opciones.concursos = database::DisenoConcursos::Antiguo;
+    opciones.concursos = tesmora::DisenoConcursos::Antiguo;
     ASSERT_TRUE(arranca(opciones));
     const EstadoVentana& e = formulario->estado();
     for (int n = 126; n <= 131; ++n) EXPECT_EQ(e.datos[n], c.modos) << n;
@@ -156,7 +156,7 @@ TEST_P(Arranque, TheNewerLogBookLayoutUpgradesConcursosAndSetsTheUserModesToNo) 
 }
 
 TEST_P(Arranque, UsesTheDatabasesOfTheBookTheRegistryNames) {
-  database::OpcionesMuestra opciones;
+  tesmora::OpcionesMuestra opciones;
   opciones.Libro = QStringLiteral("Club 2008");
   opciones.Provincia = QStringLiteral("SEVILLA");
   ASSERT_TRUE(arranca(opciones));
@@ -170,7 +170,7 @@ TEST_P(Arranque, AnEngineErrorPassesToTheCaller) {
   // A folder without any of the logging program's databases.
   bases.emplace(GetParam());
   formulario.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
-  EXPECT_THROW(formulario->Form_Load(), database::EngineError);
+  EXPECT_THROW(formulario->Form_Load(), engine::EngineError);
   EXPECT_TRUE(mensajes.mostrados().empty());
 }
 
@@ -199,7 +199,7 @@ TEST(ArranqueFecha, TheEditionIsTheYearOfTheStartAndThePeriodRunsToTheNextNewYea
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.hoy.toString(Qt::ISODate).toStdString());
-    BasesPrueba bases(Motor::Memoria, database::OpcionesMuestra{});
+    BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
     testing::MensajesGuion mensajes;
     Formulario formulario(bases.motor(), mensajes, c.hoy);
     ASSERT_TRUE(formulario.Form_Load());

@@ -13,8 +13,8 @@ namespace {
 // The catalogs need no database: an engine on an empty folder is enough.
 class CatalogosVentana : public ::testing::Test {
  protected:
-  std::unique_ptr<database::Engine> motor =
-      database::makeMemoryEngine(std::make_shared<database::MemoryFolder>());
+  std::unique_ptr<engine::Engine> motor =
+      memory::makeMemoryEngine(std::make_shared<memory::MemoryFolder>());
   testing::MensajesGuion mensajes;
   Formulario formulario{*motor, mensajes, QDate(2025, 6, 1)};
   EstadoVentana& e = AccesoDePrueba::estado(formulario);

@@ -19,19 +19,19 @@ TEST_P(ReparaTest, UnFalloEnCualquierEscrituraNoCambiaNada) {
     ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
   }
   {
-    std::unique_ptr<database::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
+    std::unique_ptr<engine::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
     base->DeleteField(QStringLiteral("ListaEspeciales"), QStringLiteral("PuntosRef"));
     siembraConcurso(*base, 500, QStringLiteral("BORRADO"), QStringLiteral("2000"));
     base->DeleteRows(
         {QStringLiteral("Concursos"), {{QStringLiteral("NumeroOrden"), std::int32_t{500}}}});
-    std::unique_ptr<database::Recordset> control =
+    std::unique_ptr<engine::Recordset> control =
         base->OpenRecordset(QStringLiteral("ControlConcursos"));
     control->Edit();
     control->SetValue(QStringLiteral("UltimoConcurso"), std::int32_t{10});
     control->Update();
   }
-  const database::Ficheros ficheros{bases.ficheros().FicheroConcursos,
-                                    bases.ficheros().FicheroLibro};
+  const tesmora::Ficheros ficheros{bases.ficheros().FicheroConcursos,
+                                   bases.ficheros().FicheroLibro};
   const std::vector<Problema> antes = Comprueba(bases.motor(), ficheros);
   ASSERT_GE(antes.size(), 3u);
   const QString contenidoAntes = contenido(bases);
@@ -43,7 +43,7 @@ TEST_P(ReparaTest, UnFalloEnCualquierEscrituraNoCambiaNada) {
     try {
       Repara(fallos, ficheros, nullptr);
       break;
-    } catch (const database::EngineError&) {
+    } catch (const engine::EngineError&) {
       ASSERT_EQ(contenido(bases), contenidoAntes)
           << "falla la escritura " << k << ": " << fallos.registro().join(u',').toStdString();
     }

@@ -4,10 +4,10 @@
 // outcome must carry the right values, inside one transaction.
 
 #include "configuration/configuracion_prueba.h"
-#include "database/localiza_ficheros.h"
 #include "sql/access_dialect.h"
 #include "sql/sql_database.h"
 #include "support/controlador_grabador.h"
+#include "tesmora/localiza_ficheros.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
@@ -26,7 +26,7 @@
 namespace zelandra::testing {
 namespace {
 
-using database::FieldType;
+using engine::FieldType;
 
 // ODBC SQL type codes, as the Access driver's catalogue reports each Jet type.
 int codigoOdbc(FieldType tipo) {
@@ -65,13 +65,13 @@ QMetaType tipoQt(FieldType tipo) {
 
 // The catalogue of one database as the Access driver describes its tables; the
 // tables named in `claves` get that primary key, the rest none.
-std::vector<GuionSql::Tabla> catalogo(const std::vector<database::DefinicionTabla>& tablas,
+std::vector<GuionSql::Tabla> catalogo(const std::vector<tesmora::DefinicionTabla>& tablas,
                                       const std::map<QString, QStringList>& claves = {}) {
   std::vector<GuionSql::Tabla> resultado;
-  for (const database::DefinicionTabla& tabla : tablas) {
+  for (const tesmora::DefinicionTabla& tabla : tablas) {
     GuionSql::Tabla t;
     t.nombre = tabla.Nombre;
-    for (const database::FieldDef& campo : tabla.Campos) {
+    for (const engine::FieldDef& campo : tabla.Campos) {
       QSqlField columna(campo.Name, tipoQt(campo.Type), tabla.Nombre);
       columna.setSqlType(codigoOdbc(campo.Type));
       if (campo.Type == FieldType::Text) columna.setLength(campo.Size);
@@ -87,26 +87,26 @@ std::vector<GuionSql::Tabla> catalogo(const std::vector<database::DefinicionTabl
 
 // An engine whose databases are the SQL backend with the Access dialect over the
 // recording driver: one script per file, shared by every opening of that file.
-class MotorAccessGrabado final : public database::Engine {
+class MotorAccessGrabado final : public engine::Engine {
  public:
   void anade(const QString& fichero, std::shared_ptr<GuionSql> guion) {
     guiones_.emplace_back(fichero, std::move(guion));
   }
 
-  std::unique_ptr<database::Database> OpenDatabase(const QString& fileName) override {
+  std::unique_ptr<engine::Database> OpenDatabase(const QString& fileName) override {
     for (const auto& [fichero, guion] : guiones_) {
       if (fichero.compare(fileName, Qt::CaseInsensitive) != 0) continue;
       static int conexiones = 0;
       const QString nombre = QStringLiteral("configuracion-access-%1").arg(++conexiones);
-      auto conexion = std::make_shared<database::SqlConnection>(
-          database::makeAccessDialect(), conexionGrabadora(guion, nombre), nombre, fileName);
-      return database::makeSqlDatabase(std::move(conexion), fileName);
+      auto conexion = std::make_shared<sql::SqlConnection>(
+          sql::makeAccessDialect(), conexionGrabadora(guion, nombre), nombre, fileName);
+      return sql::makeSqlDatabase(std::move(conexion), fileName);
     }
-    throw database::fileNotFound(fileName);
+    throw engine::fileNotFound(fileName);
   }
 
-  std::unique_ptr<database::Database> CreateDatabase(const QString& fileName) override {
-    throw database::engineFailure(fileName, QStringLiteral("esta prueba no crea bases de datos"));
+  std::unique_ptr<engine::Database> CreateDatabase(const QString& fileName) override {
+    throw engine::engineFailure(fileName, QStringLiteral("esta prueba no crea bases de datos"));
   }
 
  private:
@@ -262,11 +262,11 @@ constexpr int kAnterior = 37;  // the earlier ZELANDRA 2025
 // A Concursos row as a SELECT returns it, field by field: Yes/No No but at the
 // positions in `si`, nothing stored but the number, the name and the edition.
 QVariantList filaConcursos(int numero, std::initializer_list<int> si = {}) {
-  const std::vector<database::FieldDef> campos =
-      database::camposConcursos(database::DisenoConcursos::Actual);
+  const std::vector<engine::FieldDef> campos =
+      tesmora::camposConcursos(tesmora::DisenoConcursos::Actual);
   QVariantList fila;
   for (std::size_t p = 0; p < campos.size(); ++p) {
-    const database::FieldDef& campo = campos[p];
+    const engine::FieldDef& campo = campos[p];
     if (campo.Name == QLatin1String("NumeroOrden")) {
       fila.append(numero);
     } else if (campo.Name == QLatin1String("Concurso")) {
@@ -302,15 +302,15 @@ const QStringList kEscriturasDeLaConfiguracion = {QStringLiteral("INSERT INTO [C
 class ConfiguracionEnAccessTest : public ::testing::Test {
  protected:
   ConfiguracionEnAccessTest() {
-    registro_->tablas = catalogo(database::tablasRegistro());
+    registro_->tablas = catalogo(tesmora::tablasRegistro());
     registro_->respuestas = {{QStringLiteral("FROM [LibroActual]"), {{kLibro}}}};
 
-    libro_->tablas = catalogo(database::tablasLibro(database::DisenoLibro::Nuevo));
+    libro_->tablas = catalogo(tesmora::tablasLibro(tesmora::DisenoLibro::Nuevo));
     libro_->respuestas = {{QStringLiteral("FROM [EstacionBase]"),
                            {{QStringLiteral("EA1ABC"), QStringLiteral("IN71"),
                              QStringLiteral("BURGOS"), QStringLiteral("09059")}}}};
 
-    concursos_->tablas = catalogo(database::tablasConcursos(database::DisenoConcursos::Actual),
+    concursos_->tablas = catalogo(tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual),
                                   {{QStringLiteral("Concursos"), {QStringLiteral("NumeroOrden")}}});
     const QString control = QStringLiteral("[ConcursoActivo] FROM [ControlConcursos]");
     concursos_->respuestas = {
@@ -320,7 +320,7 @@ class ConfiguracionEnAccessTest : public ::testing::Test {
         {QStringLiteral("SELECT COUNT(*) FROM [ControlConcursos]"), {{1}}},
     };
 
-    motor_.anade(database::LibrosGuardia, registro_);
+    motor_.anade(tesmora::LibrosGuardia, registro_);
     motor_.anade(kFicheroConcursos, concursos_);
     motor_.anade(kFicheroLibro, libro_);
   }
@@ -511,7 +511,7 @@ TEST_F(ConfiguracionEnAccessTest, SiLaAnteriorCambiaMientrasPreguntaNoSeEscribeN
 // layout change on its own (Jet locks a table changed inside a transaction until
 // it ends), in Access SQL binding nothing Access refuses.
 TEST_F(ConfiguracionEnAccessTest, LasActualizacionesDelArranqueVanCadaUnaPorSuCuenta) {
-  concursos_->tablas = catalogo(database::tablasConcursos(database::DisenoConcursos::Antiguo),
+  concursos_->tablas = catalogo(tesmora::tablasConcursos(tesmora::DisenoConcursos::Antiguo),
                                 {{QStringLiteral("Concursos"), {QStringLiteral("NumeroOrden")}}});
   concursos_->respuestas.clear();
   Programa p(motor_);

@@ -4,14 +4,14 @@
 // databases with a changed layout, and reading tables back through the engine.
 
 #include "configuration/formulario.h"
-#include "database/catalogo_tablas.h"
-#include "database/engine.h"
-#include "database/engine_error.h"
-#include "database/muestras.h"
+#include "engine/engine.h"
+#include "engine/engine_error.h"
 #include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
 #include "support/volcado.h"
+#include "tesmora/catalogo_tablas.h"
+#include "tesmora/muestras.h"
 
 #include <QDate>
 #include <QString>
@@ -37,7 +37,7 @@ inline const QDate kHoy{2025, 3, 14};
 
 // One run of the program: the window and the answers the user will give.
 struct Programa {
-  explicit Programa(database::Engine& motor) : formulario(motor, mensajes, kHoy) {}
+  explicit Programa(engine::Engine& motor) : formulario(motor, mensajes, kHoy) {}
 
   EstadoVentana& e() { return AccesoDePrueba::estado(formulario); }
 
@@ -48,31 +48,30 @@ struct Programa {
 // The three databases as the sample makes them, but with the contest database's
 // tables given, so that a test can change the layout of one of them. The registry
 // names no book; ControlConcursos gets one row unless `UltimoConcurso` is empty.
-inline void creaBases(database::Engine& motor, const std::vector<database::DefinicionTabla>& tablas,
-                      std::optional<database::Value> UltimoConcurso = database::Value(std::int32_t{
+inline void creaBases(engine::Engine& motor, const std::vector<tesmora::DefinicionTabla>& tablas,
+                      std::optional<engine::Value> UltimoConcurso = engine::Value(std::int32_t{
                           61})) {
-  const database::FicherosMuestra ficheros = database::ficherosMuestra({});
-  const auto crea = [&motor](const QString& fichero,
-                             const std::vector<database::DefinicionTabla>& t,
-                             const std::function<void(database::Database&)>& rellena) {
-    std::unique_ptr<database::Database> base = motor.CreateDatabase(fichero);
-    for (const database::DefinicionTabla& tabla : t) base->CreateTable(tabla.Nombre, tabla.Campos);
+  const tesmora::FicherosMuestra ficheros = tesmora::ficherosMuestra({});
+  const auto crea = [&motor](const QString& fichero, const std::vector<tesmora::DefinicionTabla>& t,
+                             const std::function<void(engine::Database&)>& rellena) {
+    std::unique_ptr<engine::Database> base = motor.CreateDatabase(fichero);
+    for (const tesmora::DefinicionTabla& tabla : t) base->CreateTable(tabla.Nombre, tabla.Campos);
     rellena(*base);
     base->Close();
   };
-  crea(ficheros.Registro, database::tablasRegistro(), [](database::Database&) {});
-  crea(ficheros.FicheroConcursos, tablas, [&](database::Database& base) {
+  crea(ficheros.Registro, tesmora::tablasRegistro(), [](engine::Database&) {});
+  crea(ficheros.FicheroConcursos, tablas, [&](engine::Database& base) {
     if (!UltimoConcurso) return;
-    std::unique_ptr<database::Recordset> control =
+    std::unique_ptr<engine::Recordset> control =
         base.OpenRecordset(QStringLiteral("ControlConcursos"));
     control->AddNew();
     control->SetValue(QStringLiteral("UltimoConcurso"), *UltimoConcurso);
     control->SetValue(QStringLiteral("ConcursoActivo"), *UltimoConcurso);
     control->Update();
   });
-  crea(ficheros.FicheroLibro, database::tablasLibro(database::DisenoLibro::Nuevo),
-       [](database::Database& base) {
-         std::unique_ptr<database::Recordset> estacion =
+  crea(ficheros.FicheroLibro, tesmora::tablasLibro(tesmora::DisenoLibro::Nuevo),
+       [](engine::Database& base) {
+         std::unique_ptr<engine::Recordset> estacion =
              base.OpenRecordset(QStringLiteral("EstacionBase"));
          estacion->AddNew();
          estacion->SetValue(QStringLiteral("Indicativo"), QStringLiteral("EA1ABC"));
@@ -85,11 +84,11 @@ inline void creaBases(database::Engine& motor, const std::vector<database::Defin
 
 // The contest database's tables in the current layout, with `cambia` applied to the
 // fields of `tabla`.
-inline std::vector<database::DefinicionTabla> tablasCambiadas(
-    const QString& tabla, const std::function<void(std::vector<database::FieldDef>&)>& cambia) {
-  std::vector<database::DefinicionTabla> tablas =
-      database::tablasConcursos(database::DisenoConcursos::Actual);
-  for (database::DefinicionTabla& t : tablas) {
+inline std::vector<tesmora::DefinicionTabla> tablasCambiadas(
+    const QString& tabla, const std::function<void(std::vector<engine::FieldDef>&)>& cambia) {
+  std::vector<tesmora::DefinicionTabla> tablas =
+      tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual);
+  for (tesmora::DefinicionTabla& t : tablas) {
     if (t.Nombre == tabla) cambia(t.Campos);
   }
   return tablas;
@@ -104,10 +103,10 @@ inline const QStringList kTablasDelConcurso = {
 
 // A contest as the logging program would have left it: its Concursos row and one
 // row under its number in each per-contest table that the database has.
-inline void siembraConcurso(database::Database& base, int numero, const QString& nombre,
+inline void siembraConcurso(engine::Database& base, int numero, const QString& nombre,
                             const QString& edicion) {
   const QStringList existentes = base.TableNames();
-  std::unique_ptr<database::Recordset> concursos = base.OpenRecordset(QStringLiteral("Concursos"));
+  std::unique_ptr<engine::Recordset> concursos = base.OpenRecordset(QStringLiteral("Concursos"));
   concursos->AddNew();
   concursos->SetValue(QStringLiteral("NumeroOrden"), std::int32_t{numero});
   concursos->SetValue(QStringLiteral("Concurso"), nombre);
@@ -115,7 +114,7 @@ inline void siembraConcurso(database::Database& base, int numero, const QString&
   concursos->Update();
   for (const QString& tabla : kTablasDelConcurso) {
     if (!existentes.contains(tabla)) continue;
-    std::unique_ptr<database::Recordset> filas = base.OpenRecordset(tabla);
+    std::unique_ptr<engine::Recordset> filas = base.OpenRecordset(tabla);
     filas->AddNew();
     filas->SetValue(QStringLiteral("NumeroOrden"), std::int32_t{numero});
     filas->Update();
@@ -124,14 +123,14 @@ inline void siembraConcurso(database::Database& base, int numero, const QString&
 
 // The content of all three databases of a test, for "nothing changed" checks.
 inline QString contenido(BasesPrueba& bases) {
-  const database::FicherosMuestra& f = bases.ficheros();
+  const tesmora::FicherosMuestra& f = bases.ficheros();
   return volcado(bases.motor(), {f.Registro, f.FicheroConcursos, f.FicheroLibro});
 }
 
 // The rows of a table, in storage order, optionally only those of one contest.
 struct Filas {
-  std::vector<database::FieldDef> campos;
-  std::vector<std::vector<database::Value>> filas;
+  std::vector<engine::FieldDef> campos;
+  std::vector<std::vector<engine::Value>> filas;
 
   std::size_t size() const { return filas.size(); }
   int posicion(const QString& campo) const {
@@ -141,21 +140,21 @@ struct Filas {
     ADD_FAILURE() << "no hay campo " << campo.toStdString();
     return 0;
   }
-  const database::Value& valor(std::size_t fila, const QString& campo) const {
+  const engine::Value& valor(std::size_t fila, const QString& campo) const {
     return filas.at(fila).at(static_cast<std::size_t>(posicion(campo)));
   }
 };
 
-inline Filas leeFilas(database::Database& base, const QString& tabla,
+inline Filas leeFilas(engine::Database& base, const QString& tabla,
                       std::optional<int> NumeroOrden = std::nullopt) {
-  database::Query consulta{tabla, {}};
+  engine::Query consulta{tabla, {}};
   if (NumeroOrden)
     consulta.where.push_back({QStringLiteral("NumeroOrden"), std::int32_t{*NumeroOrden}});
   Filas resultado;
   resultado.campos = base.Fields(tabla);
-  std::unique_ptr<database::Recordset> filas = base.OpenRecordset(consulta);
+  std::unique_ptr<engine::Recordset> filas = base.OpenRecordset(consulta);
   for (; !filas->Eof(); filas->MoveNext()) {
-    std::vector<database::Value> fila;
+    std::vector<engine::Value> fila;
     for (int p = 0; p < filas->FieldCount(); ++p) fila.push_back(filas->GetValue(p));
     resultado.filas.push_back(std::move(fila));
   }
@@ -165,9 +164,9 @@ inline Filas leeFilas(database::Database& base, const QString& tabla,
 // Whether a value read back is the one handed over, kind included: Null is only
 // Null, a Boolean only a Yes/No, a text only a text; a number is any number of
 // the same whole value.
-inline ::testing::AssertionResult mismoValor(const database::Value& esperado,
-                                             const database::Value& leido) {
-  using Kind = database::Value::Kind;
+inline ::testing::AssertionResult mismoValor(const engine::Value& esperado,
+                                             const engine::Value& leido) {
+  using Kind = engine::Value::Kind;
   bool igual = false;
   switch (esperado.kind()) {
     case Kind::Null:
@@ -191,12 +190,12 @@ inline ::testing::AssertionResult mismoValor(const database::Value& esperado,
     }
   }
   if (igual) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "esperado " << database::describe(esperado).toStdString()
-                                       << ", leído " << database::describe(leido).toStdString();
+  return ::testing::AssertionFailure() << "esperado " << engine::describe(esperado).toStdString()
+                                       << ", leído " << engine::describe(leido).toStdString();
 }
 
 // A row as (field, value) pairs, checked field by field.
-using Esperados = std::vector<std::pair<QString, database::Value>>;
+using Esperados = std::vector<std::pair<QString, engine::Value>>;
 
 inline void compruebaFila(const Filas& filas, std::size_t fila, const Esperados& esperados) {
   for (const auto& [campo, valor] : esperados) {

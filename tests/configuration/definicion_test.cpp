@@ -1,11 +1,11 @@
 #include "configuration/formulario.h"
-#include "database/catalogo_tablas.h"
-#include "database/muestras.h"
 #include "impresion_qstring.h"
 #include "memory/memory_engine.h"
 #include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
+#include "tesmora/catalogo_tablas.h"
+#include "tesmora/muestras.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace zelandra::configuration {
 namespace {
 
-using database::Value;
+using engine::Value;
 using testing::BasesPrueba;
 using testing::Motor;
 
@@ -51,7 +51,7 @@ QString constanteEsperada(int n) {
 }
 
 TEST(CargaDatosConcurso, SetsTheContestsConstantsAndLeavesEveryOtherEntryAlone) {
-  auto motor = database::makeMemoryEngine(std::make_shared<database::MemoryFolder>());
+  auto motor = memory::makeMemoryEngine(std::make_shared<memory::MemoryFolder>());
   testing::MensajesGuion mensajes;
   Formulario formulario(*motor, mensajes, QDate(2025, 6, 15));
   DatosConcurso& datos = AccesoDePrueba::estado(formulario).datos;
@@ -72,8 +72,8 @@ TEST(CargaDatosConcurso, SetsTheContestsConstantsAndLeavesEveryOtherEntryAlone) 
 class FilaPendiente : public ::testing::TestWithParam<Motor> {
  protected:
   void SetUp() override {
-    database::OpcionesMuestra opciones;
-    opciones.concursos = database::DisenoConcursos::Actual;
+    tesmora::OpcionesMuestra opciones;
+    opciones.concursos = tesmora::DisenoConcursos::Actual;
     bases.emplace(GetParam(), opciones);
     formulario.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
     EstadoVentana& e = AccesoDePrueba::estado(*formulario);
@@ -84,7 +84,7 @@ class FilaPendiente : public ::testing::TestWithParam<Motor> {
   }
 
   // Stores the pending row and reads it back through another engine.
-  std::unique_ptr<database::Recordset> guardaYRelee() {
+  std::unique_ptr<engine::Recordset> guardaYRelee() {
     EstadoVentana& e = AccesoDePrueba::estado(*formulario);
     e.TablaConcursos->SetValue(0, Value(QStringLiteral("62")));
     e.TablaConcursos->Update();
@@ -98,14 +98,14 @@ class FilaPendiente : public ::testing::TestWithParam<Motor> {
   std::optional<BasesPrueba> bases;
   testing::MensajesGuion mensajes;
   std::optional<Formulario> formulario;
-  std::unique_ptr<database::Engine> otro;
-  std::unique_ptr<database::Database> base;
+  std::unique_ptr<engine::Engine> otro;
+  std::unique_ptr<engine::Database> base;
 };
 
 TEST_P(FilaPendiente, GrabaCamposLogicosSetsPositions81To125) {
   formulario->GrabaCamposLogicos();
 
-  database::Recordset& fila = *formulario->estado().TablaConcursos;
+  engine::Recordset& fila = *formulario->estado().TablaConcursos;
   EXPECT_TRUE(fila.GetValue(80).isNull());
   for (int p = 81; p <= 123; ++p) EXPECT_EQ(fila.GetValue(p), Value(false)) << p;
   EXPECT_EQ(fila.GetValue(124), Value(true));
@@ -122,7 +122,7 @@ TEST_P(FilaPendiente, GrabaCamposLogicosSetsPositions81To125) {
 TEST_P(FilaPendiente, GrabaReglasIntercambioSetsTheFiveExchangeRulesByName) {
   formulario->GrabaReglasIntercambio();
 
-  database::Recordset& fila = *formulario->estado().TablaConcursos;
+  engine::Recordset& fila = *formulario->estado().TablaConcursos;
   const char* const reglas[] = {"PrimerNumero", "PrimeraLetra", "SegundaLetra", "TerceraLetra",
                                 "UltimaLetra"};
   for (const char* regla : reglas)

@@ -1,9 +1,9 @@
 #include "configuration/formulario.h"
-#include "database/muestras.h"
 #include "impresion_qstring.h"
 #include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
+#include "tesmora/muestras.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ class Entradas : public ::testing::Test {
     formulario.Form_Activate();
   }
 
-  static database::OpcionesMuestra opcionesCon(const QString& provincia) {
-    database::OpcionesMuestra opciones;
+  static tesmora::OpcionesMuestra opcionesCon(const QString& provincia) {
+    tesmora::OpcionesMuestra opciones;
     opciones.Provincia = provincia;
     return opciones;
   }

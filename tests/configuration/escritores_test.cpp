@@ -10,7 +10,7 @@
 namespace zelandra::testing {
 namespace {
 
-using database::Value;
+using engine::Value;
 
 constexpr int kNumero = 62;
 
@@ -116,7 +116,7 @@ const CasoExclusion kExclusiones[] = {
      {"BU", "bu", "VA", "BU"},
      "ProvExcluida",
      {true, false, false, true},
-     database::PosicionConcursos::ProvinciaPropiaExcluida},
+     tesmora::PosicionConcursos::ProvinciaPropiaExcluida},
     {"Distritos",
      &Formulario::GrabaDistritos,
      "ListaDistritos",
@@ -125,7 +125,7 @@ const CasoExclusion kExclusiones[] = {
      {"EA1", "ea1", "EA1 ", "EA2", "EA1"},
      "DistritoExcluido",
      {true, false, false, false, true},
-     database::PosicionConcursos::DistritoPropioExcluido},
+     tesmora::PosicionConcursos::DistritoPropioExcluido},
     {"Paises",
      &Formulario::GrabaPaises,
      "ListaPaises",
@@ -169,10 +169,10 @@ std::string nombreExclusion(const ::testing::TestParamInfo<ExclusionesTest::Para
 TEST_P(ExclusionesTest, UnaFilaPorEntradaYMarcaSoloConElInterruptor) {
   const auto& [motor, caso, encendido] = GetParam();
   BasesPrueba bases(motor);
-  std::vector<database::DefinicionTabla> tablas =
-      database::tablasConcursos(database::DisenoConcursos::Actual);
-  for (database::DefinicionTabla& tabla : tablas) {
-    for (database::FieldDef& campo : tabla.Campos) {
+  std::vector<tesmora::DefinicionTabla> tablas =
+      tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual);
+  for (tesmora::DefinicionTabla& tabla : tablas) {
+    for (engine::FieldDef& campo : tabla.Campos) {
       if (campo.Name == QLatin1String("ProvExcluida") ||
           campo.Name == QLatin1String("DistritoExcluido"))
         campo.DefaultValue = true;
@@ -182,20 +182,18 @@ TEST_P(ExclusionesTest, UnaFilaPorEntradaYMarcaSoloConElInterruptor) {
   Programa p(bases.motor());
   ASSERT_TRUE(p.formulario.Form_Load());
 
-  database::Database& base = *p.e().BaseConcursos;
+  engine::Database& base = *p.e().BaseConcursos;
   {
-    std::unique_ptr<database::Recordset> concursos =
-        base.OpenRecordset(QStringLiteral("Concursos"));
+    std::unique_ptr<engine::Recordset> concursos = base.OpenRecordset(QStringLiteral("Concursos"));
     for (const auto& [numero, interruptores] :
          {std::pair{10, !encendido}, std::pair{kNumero, encendido}}) {
       concursos->AddNew();
       concursos->SetValue(0, std::int32_t{numero});
-      const int propio = caso.interruptor == 0
-                             ? database::PosicionConcursos::ProvinciaPropiaExcluida
-                             : caso.interruptor;
-      const int otro = propio == database::PosicionConcursos::ProvinciaPropiaExcluida
-                           ? database::PosicionConcursos::DistritoPropioExcluido
-                           : database::PosicionConcursos::ProvinciaPropiaExcluida;
+      const int propio = caso.interruptor == 0 ? tesmora::PosicionConcursos::ProvinciaPropiaExcluida
+                                               : caso.interruptor;
+      const int otro = propio == tesmora::PosicionConcursos::ProvinciaPropiaExcluida
+                           ? tesmora::PosicionConcursos::DistritoPropioExcluido
+                           : tesmora::PosicionConcursos::ProvinciaPropiaExcluida;
       concursos->SetValue(propio, interruptores);
       concursos->SetValue(otro, !interruptores);
       concursos->Update();
@@ -236,9 +234,9 @@ TEST(Exclusiones, SinLaTablaFallaAunqueNoHayaEntradas) {
   for (const CasoExclusion& caso : kExclusiones) {
     SCOPED_TRACE(caso.nombre);
     BasesPrueba bases(Motor::Memoria);
-    std::vector<database::DefinicionTabla> tablas =
-        database::tablasConcursos(database::DisenoConcursos::Actual);
-    std::erase_if(tablas, [&](const database::DefinicionTabla& t) {
+    std::vector<tesmora::DefinicionTabla> tablas =
+        tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual);
+    std::erase_if(tablas, [&](const tesmora::DefinicionTabla& t) {
       return t.Nombre == QLatin1String(caso.tabla);
     });
     creaBases(bases.motor(), tablas);
@@ -246,7 +244,7 @@ TEST(Exclusiones, SinLaTablaFallaAunqueNoHayaEntradas) {
     p.formulario.LocalizaFicheros();
     p.formulario.AbreBaseConcursos();
     p.e().datos[Entrada::NumeroOrden] = QString::number(kNumero);
-    EXPECT_THROW((p.formulario.*caso.escritor)(), database::EngineError);
+    EXPECT_THROW((p.formulario.*caso.escritor)(), engine::EngineError);
   }
 }
 
@@ -281,7 +279,7 @@ TEST_P(CategoriaTest, CortadaAlTamanoDeLaPosicion49YEnteraEnElResumen) {
   BasesPrueba bases(motor);
   creaBases(bases.motor(),
             tablasCambiadas(QStringLiteral("Concursos"),
-                            [](std::vector<database::FieldDef>& campos) { campos[49].Size = 10; }));
+                            [](std::vector<engine::FieldDef>& campos) { campos[49].Size = 10; }));
   Programa p(bases.motor());
   ASSERT_TRUE(p.formulario.Form_Load());
   (p.formulario.*caso.opcion)();
@@ -292,7 +290,7 @@ TEST_P(CategoriaTest, CortadaAlTamanoDeLaPosicion49YEnteraEnElResumen) {
 
   ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
-  std::unique_ptr<database::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
+  std::unique_ptr<engine::Database> base = bases.abre(bases.ficheros().FicheroConcursos);
   const Filas concursos = leeFilas(*base, QStringLiteral("Concursos"), kNumero);
   ASSERT_EQ(concursos.size(), 1u);
   EXPECT_TRUE(mismoValor(QString::fromUtf8(caso.enConcursos), concursos.filas[0][49]));

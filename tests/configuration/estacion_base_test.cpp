@@ -1,10 +1,10 @@
 #include "configuration/formulario.h"
-#include "database/catalogo_tablas.h"
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 #include "impresion_qstring.h"
 #include "support/acceso_prueba.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
+#include "tesmora/catalogo_tablas.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace zelandra::configuration {
 namespace {
 
-using database::Value;
+using engine::Value;
 using testing::BasesPrueba;
 using testing::Motor;
 
@@ -36,11 +36,11 @@ void PrintTo(const Salidas& s, std::ostream* os) {
 
 // Makes a log book named "RadioLog.Mdb" whose EstacionBase, in the logging
 // program's layout, holds `filas`.
-void creaLibro(database::Engine& motor, const std::vector<FilaEstacion>& filas) {
+void creaLibro(engine::Engine& motor, const std::vector<FilaEstacion>& filas) {
   auto libro = motor.CreateDatabase(QStringLiteral("RadioLog.Mdb"));
   libro->CreateTable(QStringLiteral("EstacionBase"),
-                     database::camposDe(database::tablasLibro(database::DisenoLibro::Nuevo),
-                                        QStringLiteral("EstacionBase")));
+                     tesmora::camposDe(tesmora::tablasLibro(tesmora::DisenoLibro::Nuevo),
+                                       QStringLiteral("EstacionBase")));
   auto tabla = libro->OpenRecordset(QStringLiteral("EstacionBase"));
   for (const FilaEstacion& f : filas) {
     tabla->AddNew();
@@ -166,11 +166,11 @@ TEST_P(EstacionBase, AnEmptyTableTellsTheUserOnceAndLeavesTheOutputsAlone) {
 TEST_P(EstacionBase, EngineErrorsPassToTheCaller) {
   Salidas s;
   // No log book at all.
-  EXPECT_THROW(lee(s), database::EngineError);
+  EXPECT_THROW(lee(s), engine::EngineError);
 
   // A log book without EstacionBase.
   bases.motor().CreateDatabase(QStringLiteral("RadioLog.Mdb"))->Close();
-  EXPECT_THROW(lee(s), database::EngineError);
+  EXPECT_THROW(lee(s), engine::EngineError);
   EXPECT_TRUE(mensajes.mostrados().empty());
 }
 

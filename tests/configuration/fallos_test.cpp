@@ -12,7 +12,7 @@
 namespace zelandra::testing {
 namespace {
 
-using database::Value;
+using engine::Value;
 
 const QString kConfigurado = QStringLiteral("El concurso ha sido configurado");
 
@@ -43,7 +43,7 @@ void prepara(BasesPrueba& bases, bool sustitucion) {
 
 struct Ejecucion {
   std::optional<ResultadoAceptar> resultado;
-  std::optional<database::EngineError> error;
+  std::optional<engine::EngineError> error;
   QStringList escrituras;  // the writes of the click, the failed one included
   QString antes;           // the databases right before the click
   QString despues;
@@ -65,7 +65,7 @@ Ejecucion ejecuta(Motor motor, bool sustitucion, long k) {
   if (k > 0) fallos.fallaEn(inicio + k);
   try {
     r.resultado = p.formulario.Aceptar_Click();
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     r.error = error;
   }
   r.escrituras = fallos.registro().mid(inicio);
@@ -93,7 +93,7 @@ TEST_P(TodasLasEscriturasTest, CadaFalloDejaLasBasesComoEstaban) {
                      .toStdString());
     const Ejecucion r = ejecuta(Motor::Memoria, escenario.sustitucion, k);
     ASSERT_TRUE(r.error.has_value());
-    EXPECT_EQ(r.error->code(), database::ErrorCode::Locked);  // the injected error, not another
+    EXPECT_EQ(r.error->code(), engine::ErrorCode::Locked);  // the injected error, not another
     ASSERT_EQ(r.escrituras.size(), k);
     EXPECT_EQ(r.escrituras.last(), escritura);
     ASSERT_EQ(r.despues, r.antes);
@@ -131,7 +131,7 @@ TEST_P(EscriturasSqliteTest, LosFallosClaveDejanLosFicherosComoEstaban) {
     SCOPED_TRACE(QStringLiteral("falla la escritura %1: %2").arg(k).arg(e[k - 1]).toStdString());
     const Ejecucion r = ejecuta(Motor::Sqlite, escenario.sustitucion, k);
     ASSERT_TRUE(r.error.has_value());
-    EXPECT_EQ(r.error->code(), database::ErrorCode::Locked);
+    EXPECT_EQ(r.error->code(), engine::ErrorCode::Locked);
     EXPECT_EQ(r.despues, r.antes);
     EXPECT_FALSE(r.mensajes.contains(kConfigurado));
   }
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, EscriturasSqliteTest, ::testing::ValuesIn(kEsce
 
 struct CasoFallo {
   const char* nombre;
-  std::vector<database::DefinicionTabla> tablas;
+  std::vector<tesmora::DefinicionTabla> tablas;
   std::optional<Value> UltimoConcurso;
   std::function<void(Formulario&)> prepara;
   const char* enElTexto;      // part of the error's text, or nullptr
@@ -157,11 +157,11 @@ void PrintTo(const CasoFallo& caso, std::ostream* os) {
   *os << caso.nombre;
 }
 
-std::vector<database::DefinicionTabla> sinTabla(const char* tabla) {
-  std::vector<database::DefinicionTabla> tablas =
-      database::tablasConcursos(database::DisenoConcursos::Actual);
+std::vector<tesmora::DefinicionTabla> sinTabla(const char* tabla) {
+  std::vector<tesmora::DefinicionTabla> tablas =
+      tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual);
   std::erase_if(
-      tablas, [&](const database::DefinicionTabla& t) { return t.Nombre == QLatin1String(tabla); });
+      tablas, [&](const tesmora::DefinicionTabla& t) { return t.Nombre == QLatin1String(tabla); });
   return tablas;
 }
 
@@ -176,32 +176,32 @@ std::vector<CasoFallo> casosFallo() {
       // The layout is checked before anything is asked or written.
       {"ConcursosDe131Campos",
        tablasCambiadas(QStringLiteral("Concursos"),
-                       [](std::vector<database::FieldDef>& c) { c.erase(c.begin() + 60); }),
+                       [](std::vector<engine::FieldDef>& c) { c.erase(c.begin() + 60); }),
        kUltimo, kNada, "131 campos", 0},
       // Two named fields swapped: the dates would be stored crosswise.
       {"FechasCruzadas",
        tablasCambiadas(QStringLiteral("Concursos"),
-                       [](std::vector<database::FieldDef>& c) { std::swap(c[5], c[7]); }),
+                       [](std::vector<engine::FieldDef>& c) { std::swap(c[5], c[7]); }),
        kUltimo, kNada, "posición 5 debería estar el campo 'FechaInicio' y está 'FechaFin'", 0},
-      {"ControlConcursosSinFila", database::tablasConcursos(database::DisenoConcursos::Actual),
+      {"ControlConcursosSinFila", tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual),
        std::nullopt, kNada, "ControlConcursos"},
-      {"UltimoConcursoNulo", database::tablasConcursos(database::DisenoConcursos::Actual), Value(),
+      {"UltimoConcursoNulo", tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual), Value(),
        kNada, "UltimoConcurso"},
       {"UltimoConcursoNoNumerico",
        tablasCambiadas(QStringLiteral("ControlConcursos"),
-                       [](std::vector<database::FieldDef>& c) {
-                         for (database::FieldDef& campo : c) {
-                           campo.Type = database::FieldType::Text;
+                       [](std::vector<engine::FieldDef>& c) {
+                         for (engine::FieldDef& campo : c) {
+                           campo.Type = engine::FieldType::Text;
                            campo.Size = 10;
                          }
                        }),
        Value("sesenta"), kNada, "UltimoConcurso"},
       {"ResumenSinOffTimeFinal3",
        tablasCambiadas(QStringLiteral("ResumenCabrillo"),
-                       [](std::vector<database::FieldDef>& c) { c.pop_back(); }),
+                       [](std::vector<engine::FieldDef>& c) { c.pop_back(); }),
        kUltimo, kNada, "OffTimeFinal3"},
       {"CategoriaMasLargaQueLaDelResumen",
-       database::tablasConcursos(database::DisenoConcursos::Actual), kUltimo,
+       tesmora::tablasConcursos(tesmora::DisenoConcursos::Actual), kUltimo,
        [](Formulario& v) {
          v.escribe(Caja::Categoria, QString());
          v.Teclea(Caja::Categoria, QString(55, QLatin1Char('c')));
@@ -231,7 +231,7 @@ TEST_P(BasesDefectuosasTest, ElErrorLlegaYNadaCambia) {
   try {
     p.formulario.Aceptar_Click();
     ADD_FAILURE() << "la configuración no falló";
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     EXPECT_FALSE(error.text().isEmpty());
     if (caso.enElTexto) {
       EXPECT_TRUE(error.text().contains(QString::fromUtf8(caso.enElTexto)))
@@ -254,12 +254,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, BasesDefectuosasTest,
 // A stand-in for the copies: says whether the database was held in a transaction
 // when asked, and whether the changes were committed when told so; can fail as a
 // full disk does.
-class CopiasDePrueba : public database::CopiasDeSeguridad {
+class CopiasDePrueba : public tesmora::CopiasDeSeguridad {
  public:
-  void antesDeCambiar(database::Database& base) override {
+  void antesDeCambiar(engine::Database& base) override {
     base_ = &base;
     enTransaccion.push_back(base.InTransaction());
-    if (falla) throw database::diskFull(QStringLiteral("Copias de seguridad"));
+    if (falla) throw engine::diskFull(QStringLiteral("Copias de seguridad"));
   }
   void cambiosGuardados() override {
     guardados.push_back(base_ && base_->InTransaction() ? "sin confirmar" : "confirmados");
@@ -269,7 +269,7 @@ class CopiasDePrueba : public database::CopiasDeSeguridad {
   std::vector<std::string> guardados;
 
  private:
-  database::Database* base_ = nullptr;
+  engine::Database* base_ = nullptr;
 };
 
 // The copy comes before the first change, while the change's transaction holds
@@ -286,7 +286,7 @@ TEST_P(CopiaTest, LaCopiaVaAntesDelPrimerCambioYSinElNadaCambia) {
     Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, &copias);
     const QString antes = contenido(bases);
     if (falla) {
-      EXPECT_THROW(formulario.Form_Load(), database::EngineError);
+      EXPECT_THROW(formulario.Form_Load(), engine::EngineError);
       EXPECT_EQ(contenido(bases), antes);
       EXPECT_EQ(copias.enTransaccion, std::vector<bool>{true});
       EXPECT_TRUE(copias.guardados.empty());
@@ -304,25 +304,25 @@ TEST_P(CopiaTest, LaCopiaVaAntesDelPrimerCambioYSinElNadaCambia) {
 // A click that fails after its copy changed nothing: the copy is never confirmed,
 // so the run keeps none of it.
 TEST_P(CopiaTest, UnClicQueFallaTrasLaCopiaNoLaConfirma) {
-  database::OpcionesMuestra actual;
-  actual.concursos = database::DisenoConcursos::Actual;
+  tesmora::OpcionesMuestra actual;
+  actual.concursos = tesmora::DisenoConcursos::Actual;
   BasesPrueba bases(GetParam(), actual);
   CopiasDePrueba copias;
   MensajesGuion mensajes;
   Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, &copias);
   ASSERT_TRUE(formulario.Form_Load());
   bases.abre(bases.ficheros().FicheroConcursos)
-      ->DeleteRows(database::Query{QStringLiteral("ControlConcursos"), {}});
+      ->DeleteRows(engine::Query{QStringLiteral("ControlConcursos"), {}});
 
-  EXPECT_THROW(formulario.Aceptar_Click(), database::EngineError);
+  EXPECT_THROW(formulario.Aceptar_Click(), engine::EngineError);
 
   EXPECT_EQ(copias.enTransaccion, std::vector<bool>{true});
   EXPECT_TRUE(copias.guardados.empty());
 }
 
 TEST_P(CopiaTest, SiLaCopiaDelClicFallaNadaCambia) {
-  database::OpcionesMuestra actual;
-  actual.concursos = database::DisenoConcursos::Actual;
+  tesmora::OpcionesMuestra actual;
+  actual.concursos = tesmora::DisenoConcursos::Actual;
   BasesPrueba bases(GetParam(), actual);
   CopiasDePrueba copias;
   MensajesGuion mensajes;
@@ -332,7 +332,7 @@ TEST_P(CopiaTest, SiLaCopiaDelClicFallaNadaCambia) {
   copias.falla = true;
   const QString antes = contenido(bases);
 
-  EXPECT_THROW(formulario.Aceptar_Click(), database::EngineError);
+  EXPECT_THROW(formulario.Aceptar_Click(), engine::EngineError);
 
   EXPECT_EQ(contenido(bases), antes);
   EXPECT_FALSE(mensajes.textos().contains(kConfigurado));
@@ -354,7 +354,7 @@ TEST_P(FaltaUnaTablaTest, ElArranqueLoDiceSinCambiarNada) {
     MensajesGuion mensajes;
     Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, &copias);
 
-    EXPECT_TRUE(lanza([&] { formulario.Form_Load(); }, database::ErrorCode::TableNotFound,
+    EXPECT_TRUE(lanza([&] { formulario.Form_Load(); }, engine::ErrorCode::TableNotFound,
                       {QString::fromLatin1(tabla), bases.ficheros().FicheroConcursos}));
 
     EXPECT_EQ(contenido(bases), antes);

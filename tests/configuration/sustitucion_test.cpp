@@ -9,7 +9,7 @@
 namespace zelandra::testing {
 namespace {
 
-using database::Value;
+using engine::Value;
 
 constexpr int kAnterior = 62;  // the first run's number
 constexpr int kNuevo = 63;
@@ -37,21 +37,21 @@ void compruebaConfirmacion(const Mensaje& m) {
 }
 
 // Every row filed under `numero`, in Concursos and the per-contest tables.
-QString filasDelConcurso(database::Database& base, int numero) {
+QString filasDelConcurso(engine::Database& base, int numero) {
   QString texto;
   QStringList tablas = kTablasDelConcurso;
   tablas.prepend(QStringLiteral("Concursos"));
   for (const QString& tabla : tablas) {
     for (const std::vector<Value>& fila : leeFilas(base, tabla, numero).filas) {
       texto += tabla + QLatin1Char(':');
-      for (const Value& valor : fila) texto += QLatin1Char(' ') + database::describe(valor);
+      for (const Value& valor : fila) texto += QLatin1Char(' ') + engine::describe(valor);
       texto += QLatin1Char('\n');
     }
   }
   return texto;
 }
 
-int cuentaFilas(database::Database& base, int numero) {
+int cuentaFilas(engine::Database& base, int numero) {
   QStringList tablas = kTablasDelConcurso;
   tablas.prepend(QStringLiteral("Concursos"));
   int n = 0;
@@ -71,18 +71,15 @@ class SustitucionTest : public ::testing::TestWithParam<Motor> {
     ASSERT_EQ(primera.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
     primera.formulario.Cancelar_Click();
 
-    std::unique_ptr<database::Database> base = abre();
+    std::unique_ptr<engine::Database> base = abre();
     siembraConcurso(*base, kOtro, QStringLiteral("OTRO"), QStringLiteral("2025"));
-    std::unique_ptr<database::Recordset> cw =
-        base->OpenRecordset(QStringLiteral("ConfiguracionCw"));
+    std::unique_ptr<engine::Recordset> cw = base->OpenRecordset(QStringLiteral("ConfiguracionCw"));
     cw->AddNew();
     cw->SetValue(QStringLiteral("NumeroOrden"), std::int32_t{kAnterior});
     cw->Update();
   }
 
-  std::unique_ptr<database::Database> abre() {
-    return bases.abre(bases.ficheros().FicheroConcursos);
-  }
+  std::unique_ptr<engine::Database> abre() { return bases.abre(bases.ficheros().FicheroConcursos); }
 
   BasesPrueba bases;
 };
@@ -157,11 +154,11 @@ TEST_P(SustitucionTest, SiYSiSustituyeBajoUnNumeroNuevo) {
   EXPECT_EQ(escrituras.mid(borrados.size()).filter(QStringLiteral("Delete")), QStringList());
   EXPECT_EQ(escrituras.last(), QStringLiteral("CommitTrans ") + bases.ficheros().FicheroConcursos);
   EXPECT_EQ(p.e().ConsultaSql,
-            (database::Query{QStringLiteral("ConfiguracionCw"),
-                             {{QStringLiteral("NumeroOrden"), std::int32_t{kAnterior}}}})
+            (engine::Query{QStringLiteral("ConfiguracionCw"),
+                           {{QStringLiteral("NumeroOrden"), std::int32_t{kAnterior}}}})
                 .text());
 
-  std::unique_ptr<database::Database> base = abre();
+  std::unique_ptr<engine::Database> base = abre();
   EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
   EXPECT_EQ(filasDelConcurso(*base, kOtro), otro);
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
@@ -181,7 +178,7 @@ TEST_P(SustitucionTest, DeDosFilasIgualesSoloBorraLaPrimera) {
 
   ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
-  std::unique_ptr<database::Database> base = abre();
+  std::unique_ptr<engine::Database> base = abre();
   EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
   EXPECT_EQ(filasDelConcurso(*base, 50), segunda);
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
@@ -209,7 +206,7 @@ TEST_P(SustitucionTest, MientrasPreguntaOtroProgramaPuedeEscribir) {
   int preguntas = 0;
   p.mensajes.mientrasPregunta = [&](const Mensaje&) {
     ++preguntas;
-    std::unique_ptr<database::Engine> otro = bases.otroMotor();
+    std::unique_ptr<engine::Engine> otro = bases.otroMotor();
     siembraConcurso(*otro->OpenDatabase(bases.ficheros().FicheroConcursos), 45 + preguntas,
                     QStringLiteral("OTRO"), QStringLiteral("2024"));
   };
@@ -217,7 +214,7 @@ TEST_P(SustitucionTest, MientrasPreguntaOtroProgramaPuedeEscribir) {
   ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
   EXPECT_EQ(preguntas, 2);
-  std::unique_ptr<database::Database> base = abre();
+  std::unique_ptr<engine::Database> base = abre();
   EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 46).size(), 1u);
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 47).size(), 1u);
@@ -243,16 +240,16 @@ TEST_P(SustitucionTest, CancelarDuranteUnaPreguntaNoCortaElClic) {
 TEST_P(SustitucionTest, SiLaAnteriorCambiaMientrasPreguntaNoSeEscribeNada) {
   struct Caso {
     const char* nombre;
-    std::function<void(database::Database&)> cambia;
+    std::function<void(engine::Database&)> cambia;
   };
   const Caso casos[] = {
       {"desaparece",
-       [](database::Database& base) {
+       [](engine::Database& base) {
          base.DeleteRows({QStringLiteral("Concursos"),
                           {{QStringLiteral("NumeroOrden"), std::int32_t{kAnterior}}}});
        }},
       {"otro programa la sustituye",
-       [](database::Database& base) {
+       [](engine::Database& base) {
          base.DeleteRows({QStringLiteral("Concursos"),
                           {{QStringLiteral("NumeroOrden"), std::int32_t{kAnterior}}}});
          siembraConcurso(base, 70, QStringLiteral("ZELANDRA"), QStringLiteral("2025"));
@@ -298,7 +295,7 @@ TEST_P(SustitucionTest, ElNumeroNuevoPasaDelMayorEnUso) {
 
   ASSERT_EQ(p.formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
 
-  std::unique_ptr<database::Database> base = abre();
+  std::unique_ptr<engine::Database> base = abre();
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 81).size(), 1u);
   EXPECT_EQ(leeFilas(*base, QStringLiteral("ListaEspeciales"), 81).size(), 2u);
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 80).size(), 1u);

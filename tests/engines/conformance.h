@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/engine.h"
+#include "engine/engine.h"
 #include "support/carpeta_temporal.h"
 #include "support/lanza.h"
 
@@ -25,7 +25,7 @@ namespace zelandra::testing {
 struct EngineFactory {
   std::string name;
   // Makes an engine whose working folder is `folder` (an empty folder of the test).
-  std::function<std::unique_ptr<database::Engine>(const QString& folder)> make;
+  std::function<std::unique_ptr<engine::Engine>(const QString& folder)> make;
 };
 
 inline void PrintTo(const EngineFactory& factory, std::ostream* os) {
@@ -40,14 +40,14 @@ class EngineConformance : public ::testing::TestWithParam<EngineFactory> {
  protected:
   void SetUp() override;
 
-  database::Engine& motor() { return *motor_; }
+  engine::Engine& motor() { return *motor_; }
 
   // The database "Prueba.mdb" with the table "Estaciones" (see conformance_test.cpp)
   // and no rows.
-  std::unique_ptr<database::Database> creaPrueba();
+  std::unique_ptr<engine::Database> creaPrueba();
 
   CarpetaTemporal carpeta_;
-  std::unique_ptr<database::Engine> motor_;
+  std::unique_ptr<engine::Engine> motor_;
 };
 
 }  // namespace zelandra::testing

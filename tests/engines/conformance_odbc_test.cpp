@@ -10,21 +10,19 @@
 namespace zelandra::testing {
 namespace {
 
-using database::ErrorCode;
-using database::FieldDef;
-using database::FieldType;
+using engine::ErrorCode;
+using engine::FieldDef;
+using engine::FieldType;
 
-std::unique_ptr<database::Engine> motorOdbcSqlite(const QString& carpeta) {
-  return database::makeOdbcEngine(carpeta, database::SqliteOdbcDriver,
-                                  database::SqliteOdbcConnectionTemplate);
+std::unique_ptr<engine::Engine> motorOdbcSqlite(const QString& carpeta) {
+  return sql::makeOdbcEngine(carpeta, sql::SqliteOdbcDriver, sql::SqliteOdbcConnectionTemplate);
 }
 
 // Rows addressed as on an Access file: the conformance tables have no primary
 // key, so they are found by their place and changed by their values.
-std::unique_ptr<database::Engine> motorOdbcComoAccess(const QString& carpeta) {
-  return database::makeOdbcEngine(carpeta, database::SqliteOdbcDriver,
-                                  database::SqliteOdbcConnectionTemplate,
-                                  database::OdbcRows::AsAccess);
+std::unique_ptr<engine::Engine> motorOdbcComoAccess(const QString& carpeta) {
+  return sql::makeOdbcEngine(carpeta, sql::SqliteOdbcDriver, sql::SqliteOdbcConnectionTemplate,
+                             sql::OdbcRows::AsAccess);
 }
 
 INSTANTIATE_TEST_SUITE_P(Odbc, EngineConformance,
@@ -41,7 +39,7 @@ TEST(CadenaDeConexion, LaPlantillaRecibeLaRutaCompletaYSinPlantillaVaLaDelContro
   const QString ruta = QStringLiteral("C:\\Tesmora\\Concurso.Mdb");
   const Caso casos[] = {
       {{}, {}, "Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=C:\\Tesmora\\Concurso.Mdb"},
-      {database::AccessDriver,
+      {sql::AccessDriver,
        {},
        "Driver={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=C:\\Tesmora\\Concurso.Mdb"},
       {"Microsoft Access Driver (*.mdb)",
@@ -54,9 +52,9 @@ TEST(CadenaDeConexion, LaPlantillaRecibeLaRutaCompletaYSinPlantillaVaLaDelContro
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.controlador.toStdString() + " / " + caso.plantilla.toStdString());
-    EXPECT_EQ(database::connectionString(caso.controlador, caso.plantilla, ruta), caso.esperada);
+    EXPECT_EQ(sql::connectionString(caso.controlador, caso.plantilla, ruta), caso.esperada);
   }
-  EXPECT_EQ(database::AccessConnectionTemplate.arg(ruta), database::connectionString({}, {}, ruta));
+  EXPECT_EQ(sql::AccessConnectionTemplate.arg(ruta), sql::connectionString({}, {}, ruta));
 }
 
 class OdbcEngineTest : public ::testing::Test {
@@ -89,12 +87,12 @@ TEST_F(OdbcEngineTest, UnFicheroDeOtraClaseOUnControladorQueFaltaFallanNombrando
                     {"Texto.mdb", "no es una base de datos"}));
   EXPECT_TRUE(lanza([&] { sqlite->OpenDatabase("../Jet"); }, ErrorCode::InvalidName, {"../Jet"}));
 
-  auto access = database::makeOdbcEngine(carpeta_.ruta());
+  auto access = sql::makeOdbcEngine(carpeta_.ruta());
   EXPECT_TRUE(lanza([&] { access->OpenDatabase("Sqlite"); }, ErrorCode::NotADatabase,
                     {"Sqlite.mdb", "SQLite"}));
   // No Access driver here: the driver manager does not know the name.
   EXPECT_TRUE(lanza([&] { access->OpenDatabase("Jet"); }, ErrorCode::EngineFailure,
-                    {"Jet.mdb", database::AccessDriver, "no está instalado"}));
+                    {"Jet.mdb", sql::AccessDriver, "no está instalado"}));
   EXPECT_TRUE(lanza([&] { access->CreateDatabase("Nueva"); }, ErrorCode::EngineFailure,
                     {"Nueva.mdb", "Access"}));
   EXPECT_FALSE(QFile::exists(carpeta_.fichero("Nueva.mdb")));
@@ -123,9 +121,9 @@ TEST_F(OdbcEngineTest, UnaBaseBloqueadaDaElMensajeDeBloqueoYNoSeEscribe) {
     try {
       motorOdbcSqlite(carpeta_.ruta())->OpenDatabase("Bloqueada");
       ADD_FAILURE() << "abrió una base bloqueada";
-    } catch (const database::EngineError& error) {
+    } catch (const engine::EngineError& error) {
       EXPECT_EQ(error.code(), ErrorCode::Locked);
-      EXPECT_EQ(error.text(), database::locked("Bloqueada.mdb").text());
+      EXPECT_EQ(error.text(), engine::locked("Bloqueada.mdb").text());
     }
     EXPECT_LT(reloj.elapsed(), 10000);
 

@@ -4,11 +4,12 @@
 namespace zelandra::testing {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(
-    Sqlite, EngineConformance,
-    ::testing::Values(EngineFactory{
-        "Sqlite", [](const QString& carpeta) { return database::makeSqliteEngine(carpeta); }}),
-    nombreDelMotor);
+INSTANTIATE_TEST_SUITE_P(Sqlite, EngineConformance,
+                         ::testing::Values(EngineFactory{"Sqlite",
+                                                         [](const QString& carpeta) {
+                                                           return sql::makeSqliteEngine(carpeta);
+                                                         }}),
+                         nombreDelMotor);
 
 }  // namespace
 }  // namespace zelandra::testing

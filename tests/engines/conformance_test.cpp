@@ -7,16 +7,16 @@
 namespace zelandra::testing {
 namespace {
 
-using database::Condition;
-using database::ErrorCode;
-using database::FieldDef;
-using database::FieldType;
-using database::Query;
-using database::Value;
+using engine::Condition;
+using engine::ErrorCode;
+using engine::FieldDef;
+using engine::FieldType;
+using engine::Query;
+using engine::Value;
 
 const QString Estaciones = QStringLiteral("Estaciones");
 
-using database::makeField;
+using engine::makeField;
 
 FieldDef texto(const QString& nombre, int tamano) {
   return makeField(nombre, FieldType::Text, tamano);
@@ -58,7 +58,7 @@ QStringList nombres(const std::vector<FieldDef>& campos) {
 }
 
 // The values of `campo` from the current row to the end of `filas`.
-std::vector<std::string> recorre(database::Recordset& filas, const QString& campo) {
+std::vector<std::string> recorre(engine::Recordset& filas, const QString& campo) {
   std::vector<std::string> valores;
   for (; !filas.Eof(); filas.MoveNext()) valores.push_back(str(filas.GetValue(campo)));
   return valores;
@@ -75,7 +75,7 @@ Query consulta(const QString& tabla, std::vector<Condition> donde) {
 }
 
 // Adds a row to Estaciones setting Indicativo and Puntos only.
-void anade(database::Database& base, const QString& indicativo, const Value& puntos) {
+void anade(engine::Database& base, const QString& indicativo, const Value& puntos) {
   auto filas = base.OpenRecordset(Estaciones);
   filas->AddNew();
   filas->SetValue(QStringLiteral("Indicativo"), indicativo);
@@ -84,7 +84,7 @@ void anade(database::Database& base, const QString& indicativo, const Value& pun
 }
 
 // The values of `campo` in every row of `tabla`, in storage order.
-std::vector<std::string> columna(database::Database& base, const QString& tabla,
+std::vector<std::string> columna(engine::Database& base, const QString& tabla,
                                  const QString& campo) {
   auto filas = base.OpenRecordset(tabla);
   return recorre(*filas, campo);
@@ -97,7 +97,7 @@ void EngineConformance::SetUp() {
   ASSERT_NE(motor_, nullptr);
 }
 
-std::unique_ptr<database::Database> EngineConformance::creaPrueba() {
+std::unique_ptr<engine::Database> EngineConformance::creaPrueba() {
   auto base = motor().CreateDatabase(QStringLiteral("Prueba.mdb"));
   base->CreateTable(Estaciones, estaciones());
   return base;
@@ -412,7 +412,7 @@ const char* const Comilla = "O'BRIEN";
 const char* const Inyeccion = "X' OR 1=1";
 const char* const ComillasDobles = "\"Q\"";
 
-void llenaParaConsultas(database::Database& base) {
+void llenaParaConsultas(engine::Database& base) {
   const std::vector<std::pair<const char*, const char*>> filas = {
       {"EA7ABC", "5"},  {"ea7abc", "5"},       {"EA7ABC ", "50"}, {Comilla, "5"},
       {Inyeccion, "7"}, {ComillasDobles, "5"}, {"EA7ABC", "7"},
@@ -520,13 +520,13 @@ TEST_P(EngineConformance, LasFilasSinParSeCuentanYSeBorranEnUnaSentencia) {
     fila->Update();
   }
 
-  const auto cuentas = [](const std::vector<database::ValueCount>& lista) {
+  const auto cuentas = [](const std::vector<engine::ValueCount>& lista) {
     std::vector<std::pair<std::string, long>> vistas;
-    for (const database::ValueCount& c : lista) vistas.emplace_back(str(c.value), c.rows);
+    for (const engine::ValueCount& c : lista) vistas.emplace_back(str(c.value), c.rows);
     return vistas;
   };
   using Cuentas = std::vector<std::pair<std::string, long>>;
-  const database::UnmatchedValues todas =
+  const engine::UnmatchedValues todas =
       base->Unmatched(Estaciones, "Puntos", Numeros, "Numero", 10);
   EXPECT_EQ(cuentas(todas.first), (Cuentas{{str(Value()), 1},
                                            {str(Value(std::int16_t{3})), 2},
@@ -535,7 +535,7 @@ TEST_P(EngineConformance, LasFilasSinParSeCuentanYSeBorranEnUnaSentencia) {
   EXPECT_EQ(todas.rows, 4);
   EXPECT_EQ(str(todas.last), str(Value(std::int16_t{5})));
   // Past the limit the values are only counted.
-  const database::UnmatchedValues primeras =
+  const engine::UnmatchedValues primeras =
       base->Unmatched(Estaciones, "Puntos", Numeros, "Numero", 2);
   EXPECT_EQ(cuentas(primeras.first),
             (Cuentas{{str(Value()), 1}, {str(Value(std::int16_t{3})), 2}}));
@@ -577,8 +577,8 @@ TEST_P(EngineConformance, LaDefinicionDeUnaTablaDaSusCamposEnOrdenConSusNombresG
   tablas.sort();
   EXPECT_EQ(tablas, (QStringList{"EstacionBase", "Estaciones"}));
   // The presence test of the layout upgrades compares names exactly.
-  EXPECT_TRUE(database::hasField(*base, "EstacionBase", "QraLocator"));
-  EXPECT_FALSE(database::hasField(*base, "EstacionBase", "QRALocator"));
+  EXPECT_TRUE(engine::hasField(*base, "EstacionBase", "QraLocator"));
+  EXPECT_FALSE(engine::hasField(*base, "EstacionBase", "QRALocator"));
 
   EXPECT_TRUE(lanza([&] { base->CreateTable("ESTACIONES", {texto("A", 1)}); },
                     ErrorCode::TableExists, {"ESTACIONES"}));
@@ -741,19 +741,19 @@ TEST_P(EngineConformance, CerrarConUnaTransaccionAbiertaLaDeshace) {
 TEST_P(EngineConformance, LaGuardaDeTransaccionDeshaceSiPasaUnaExcepcion) {
   auto base = creaPrueba();
   try {
-    database::Transaction transaccion(*base);
+    engine::Transaction transaccion(*base);
     anade(*base, "A", "5");
     anade(*base, "DEMASIADO LARGO", "5");  // fieldTooSmall
     transaccion.commit();
     ADD_FAILURE() << "el segundo indicativo no cabe y debía fallar";
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     EXPECT_EQ(error.code(), ErrorCode::FieldTooSmall);
   }
   EXPECT_FALSE(base->InTransaction());
   EXPECT_TRUE(columna(*base, Estaciones, "Indicativo").empty());
 
   {
-    database::Transaction transaccion(*base);
+    engine::Transaction transaccion(*base);
     anade(*base, "B", "5");
     transaccion.commit();
   }
@@ -775,8 +775,8 @@ INSTANTIATE_TEST_SUITE_P(Memory, EngineConformance,
                          ::testing::Values(EngineFactory{
                              "Memory",
                              [](const QString&) {
-                               return database::makeMemoryEngine(
-                                   std::make_shared<database::MemoryFolder>());
+                               return memory::makeMemoryEngine(
+                                   std::make_shared<memory::MemoryFolder>());
                              }}),
                          nombreDelMotor);
 

@@ -1,6 +1,6 @@
 #include "memory/memory_engine.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 #include "support/lanza.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +14,15 @@
 namespace zelandra::testing {
 namespace {
 
-using database::ErrorCode;
-using database::FieldDef;
-using database::FieldType;
-using database::Query;
-using database::Value;
+using engine::ErrorCode;
+using engine::FieldDef;
+using engine::FieldType;
+using engine::Query;
+using engine::Value;
 
-using database::makeField;
+using engine::makeField;
 
-void anade(database::Database& base, const QString& prefijo) {
+void anade(engine::Database& base, const QString& prefijo) {
   auto filas = base.OpenRecordset("Prefijos");
   filas->AddNew();
   filas->SetValue("Prefijo", prefijo);
@@ -37,12 +37,12 @@ class MemoriaTest : public ::testing::Test {
     anade(*base, "EA");
   }
 
-  std::shared_ptr<database::MemoryFolder> carpeta_ = std::make_shared<database::MemoryFolder>();
-  std::unique_ptr<database::Engine> motor_ = database::makeMemoryEngine(carpeta_);
+  std::shared_ptr<memory::MemoryFolder> carpeta_ = std::make_shared<memory::MemoryFolder>();
+  std::unique_ptr<engine::Engine> motor_ = memory::makeMemoryEngine(carpeta_);
 };
 
 TEST_F(MemoriaTest, DosMotoresSobreLaMismaCarpetaVenLasMismasBases) {
-  auto otro = database::makeMemoryEngine(carpeta_);
+  auto otro = memory::makeMemoryEngine(carpeta_);
   {
     auto base = otro->OpenDatabase("concurso.mdb");
     anade(*base, "EB");
@@ -72,21 +72,21 @@ TEST_F(MemoriaTest, UnaBaseBloqueadaNoSeAbreHastaQueSeDesbloquea) {
 }
 
 // Every operation of a recordset, for checking that none of them crashes.
-const std::vector<std::pair<const char*, std::function<void(database::Recordset&)>>> operaciones = {
-    {"Eof", [](database::Recordset& f) { f.Eof(); }},
-    {"FieldCount", [](database::Recordset& f) { f.FieldCount(); }},
-    {"FieldName", [](database::Recordset& f) { f.FieldName(0); }},
-    {"Size", [](database::Recordset& f) { f.Size(0); }},
-    {"GetValue", [](database::Recordset& f) { f.GetValue("Prefijo"); }},
-    {"GetValue(0)", [](database::Recordset& f) { f.GetValue(0); }},
-    {"SetValue", [](database::Recordset& f) { f.SetValue("Prefijo", "EA"); }},
-    {"SetValue(0)", [](database::Recordset& f) { f.SetValue(0, "EA"); }},
-    {"AddNew", [](database::Recordset& f) { f.AddNew(); }},
-    {"Edit", [](database::Recordset& f) { f.Edit(); }},
-    {"Update", [](database::Recordset& f) { f.Update(); }},
-    {"Delete", [](database::Recordset& f) { f.Delete(); }},
-    {"MoveNext", [](database::Recordset& f) { f.MoveNext(); }},
-    {"MoveLast", [](database::Recordset& f) { f.MoveLast(); }},
+const std::vector<std::pair<const char*, std::function<void(engine::Recordset&)>>> operaciones = {
+    {"Eof", [](engine::Recordset& f) { f.Eof(); }},
+    {"FieldCount", [](engine::Recordset& f) { f.FieldCount(); }},
+    {"FieldName", [](engine::Recordset& f) { f.FieldName(0); }},
+    {"Size", [](engine::Recordset& f) { f.Size(0); }},
+    {"GetValue", [](engine::Recordset& f) { f.GetValue("Prefijo"); }},
+    {"GetValue(0)", [](engine::Recordset& f) { f.GetValue(0); }},
+    {"SetValue", [](engine::Recordset& f) { f.SetValue("Prefijo", "EA"); }},
+    {"SetValue(0)", [](engine::Recordset& f) { f.SetValue(0, "EA"); }},
+    {"AddNew", [](engine::Recordset& f) { f.AddNew(); }},
+    {"Edit", [](engine::Recordset& f) { f.Edit(); }},
+    {"Update", [](engine::Recordset& f) { f.Update(); }},
+    {"Delete", [](engine::Recordset& f) { f.Delete(); }},
+    {"MoveNext", [](engine::Recordset& f) { f.MoveNext(); }},
+    {"MoveLast", [](engine::Recordset& f) { f.MoveLast(); }},
 };
 
 TEST_F(MemoriaTest, UnRecordsetQueSobreviveASuBaseFallaConUnErrorClaro) {

@@ -12,17 +12,17 @@
 namespace zelandra::testing {
 namespace {
 
-using database::ErrorCode;
-using database::FieldDef;
-using database::FieldType;
-using database::SqlFailure;
-using database::Value;
+using engine::ErrorCode;
+using engine::FieldDef;
+using engine::FieldType;
+using engine::Value;
+using sql::SqlFailure;
 
-using database::makeField;
+using engine::makeField;
 
 class AccessDialectTest : public ::testing::Test {
  protected:
-  std::shared_ptr<const database::SqlDialect> dialecto_ = database::makeAccessDialect();
+  std::shared_ptr<const sql::SqlDialect> dialecto_ = sql::makeAccessDialect();
 };
 
 // The column definitions of CREATE TABLE and ALTER TABLE ... ADD COLUMN, for each

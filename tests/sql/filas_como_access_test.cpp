@@ -17,8 +17,8 @@
 namespace zelandra::testing {
 namespace {
 
-using database::ErrorCode;
-using database::Value;
+using engine::ErrorCode;
+using engine::Value;
 
 class FilasComoAccessTest : public ::testing::Test {
  protected:
@@ -48,14 +48,13 @@ class FilasComoAccessTest : public ::testing::Test {
     base.close();
     base = QSqlDatabase();
     QSqlDatabase::removeDatabase("prepara-claves");
-    base_ = database::makeOdbcEngine(carpeta_.ruta(), database::SqliteOdbcDriver,
-                                     database::SqliteOdbcConnectionTemplate,
-                                     database::OdbcRows::AsAccess)
+    base_ = sql::makeOdbcEngine(carpeta_.ruta(), sql::SqliteOdbcDriver,
+                                sql::SqliteOdbcConnectionTemplate, sql::OdbcRows::AsAccess)
                 ->OpenDatabase("Claves");
   }
 
   // Every row from the current one on, as "field=value" texts joined by '/'.
-  static std::vector<std::string> recorre(database::Recordset& filas) {
+  static std::vector<std::string> recorre(engine::Recordset& filas) {
     std::vector<std::string> vistas;
     for (; !filas.Eof(); filas.MoveNext()) {
       std::string fila;
@@ -72,7 +71,7 @@ class FilasComoAccessTest : public ::testing::Test {
   }
 
   CarpetaTemporal carpeta_;
-  std::unique_ptr<database::Database> base_;
+  std::unique_ptr<engine::Database> base_;
 };
 
 TEST_F(FilasComoAccessTest, UnaClaveDeVariosCamposOrdenaLasFilasYLasModificaUnaAUna) {
@@ -102,7 +101,7 @@ TEST_F(FilasComoAccessTest, UnaClaveDeVariosCamposOrdenaLasFilasYLasModificaUnaA
 }
 
 TEST_F(FilasComoAccessTest, UnaFilaAnadidaDesdeUnaConsultaSeSigueConLaClaveQueLeDaLaBase) {
-  auto consulta = base_->OpenRecordset(database::Query{"Concursos", {{"Nombre", Value("NADA")}}});
+  auto consulta = base_->OpenRecordset(engine::Query{"Concursos", {{"Nombre", Value("NADA")}}});
   EXPECT_TRUE(consulta->Eof());
   consulta->AddNew();
   consulta->SetValue("Nombre", "ZELANDRA");
@@ -139,7 +138,7 @@ TEST_F(FilasComoAccessTest, SinClaveLasFilasIgualesSeRecorrenPeroNoSeCambiaUnaSo
   EXPECT_TRUE(filas->Eof());
   EXPECT_EQ(tabla("Control"), (std::vector<std::string>{"32:41/\"a\"", "32:41/\"b\""}));
 
-  auto consulta = base_->OpenRecordset(database::Query{"Control", {{"UltimoConcurso", 41}}});
+  auto consulta = base_->OpenRecordset(engine::Query{"Control", {{"UltimoConcurso", 41}}});
   consulta->AddNew();
   consulta->SetValue("UltimoConcurso", 50);
   EXPECT_TRUE(

@@ -1,8 +1,8 @@
-#include "database/actualizaciones.h"
 #include "sql/access_dialect.h"
 #include "sql/sql_database.h"
 #include "support/controlador_grabador.h"
 #include "support/lanza.h"
+#include "tesmora/actualizaciones.h"
 
 #include <QSqlField>
 
@@ -20,10 +20,10 @@
 namespace zelandra::testing {
 namespace {
 
-using database::Database;
-using database::ErrorCode;
-using database::Query;
-using database::Value;
+using engine::Database;
+using engine::ErrorCode;
+using engine::Query;
+using engine::Value;
 
 // ODBC SQL types as the Access driver reports its columns.
 constexpr int Integer = 4;
@@ -65,16 +65,16 @@ std::shared_ptr<GuionSql> catalogo() {
 }
 
 // An engine whose every database is the scripted one.
-class MotorGrabado final : public database::Engine {
+class MotorGrabado final : public engine::Engine {
  public:
   explicit MotorGrabado(std::shared_ptr<GuionSql> guion) : guion_(std::move(guion)) {}
 
   std::unique_ptr<Database> OpenDatabase(const QString& fichero) override {
     const QString nombre = QStringLiteral("access-grabado-%1").arg(++conexiones_);
-    auto conexion = std::make_shared<database::SqlConnection>(
-        database::makeAccessDialect(), conexionGrabadora(guion_, nombre), nombre,
-        fichero + QStringLiteral(".mdb"));
-    return database::makeSqlDatabase(std::move(conexion), fichero);
+    auto conexion = std::make_shared<sql::SqlConnection>(sql::makeAccessDialect(),
+                                                         conexionGrabadora(guion_, nombre), nombre,
+                                                         fichero + QStringLiteral(".mdb"));
+    return sql::makeSqlDatabase(std::move(conexion), fichero);
   }
 
   std::unique_ptr<Database> CreateDatabase(const QString&) override {
@@ -113,7 +113,7 @@ const std::string ColumnasConcursos =
 struct Caso {
   std::string nombre;
   std::vector<GuionSql::Respuesta> respuestas;
-  std::function<void(database::Engine&)> accion;
+  std::function<void(engine::Engine&)> accion;
   std::vector<std::string> esperadas;
 };
 
@@ -126,7 +126,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
   const Caso casos[] = {
       {"buscar el concurso repetido",
        {},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          motor.OpenDatabase("Concursos")
              ->OpenRecordset(
                  Query{"Concursos", {{"Nombre", Value("ZELANDRA")}, {"Edicion", Value("2026")}}});
@@ -137,7 +137,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
 
       {"borrar el concurso que se sustituye",
        {{"FROM [Concursos]", {filaConcurso(7)}}},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          auto base = motor.OpenDatabase("Concursos");
          auto filas = base->OpenRecordset(Query{"Concursos", {{"Nombre", Value("ZELANDRA")}}});
          filas->Delete();
@@ -148,7 +148,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
 
       {"borrar las filas de un concurso",
        {},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          motor.OpenDatabase("Concursos")
              ->DeleteRows(Query{"ListaProv", {{"NumeroOrden", Value(std::int32_t{7})}}});
        },
@@ -158,7 +158,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
        {{"FROM [ControlConcursos]", {{41, QVariant()}}},
         {"COUNT(*)", {{1}}},
         {"WHERE [UltimoConcurso] = ? AND [ConcursoActivo] = ?", {{42, 42}}}},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          auto base = motor.OpenDatabase("Concursos");
          auto control = base->OpenRecordset("ControlConcursos");
          EXPECT_EQ(str(control->GetValue("UltimoConcurso")), "32:41");
@@ -178,7 +178,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
 
       {"añadir un concurso",
        {},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          auto base = motor.OpenDatabase("Concursos");
          auto filas = base->OpenRecordset("Concursos");
          filas->AddNew();
@@ -193,7 +193,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
 
       {"añadir desde una consulta con la clave que numera la base",
        {{"@@IDENTITY", {{43}}}},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          auto base = motor.OpenDatabase("Concursos");
          auto filas = base->OpenRecordset(Query{"Concursos", {{"Nombre", Value("NADA")}}});
          filas->AddNew();
@@ -211,7 +211,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
 
       {"recorrer una clave de dos campos",
        {{"FROM [ListaEspeciales]", {{7, "EA1ZL", 2}}}},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          auto base = motor.OpenDatabase("Concursos");
          base->OpenRecordset("ListaEspeciales")->MoveNext();
        },
@@ -225,9 +225,9 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
       // Access dialect each layout change is made on its own.
       {"actualizar los campos de los modos, cada cambio por su cuenta",
        {},
-       [](database::Engine& motor) {
-         database::ActualizacionConcursos concursos(motor, "Concursos");
-         database::ActualizaConcursosModos(concursos);
+       [](engine::Engine& motor) {
+         tesmora::ActualizacionConcursos concursos(motor, "Concursos");
+         tesmora::ActualizaConcursosModos(concursos);
          concursos.termina();
        },
        {"ALTER TABLE [Concursos] DROP COLUMN [ModoUser6]",
@@ -241,9 +241,9 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
 
       {"añadir los campos Sí/No",
        {},
-       [](database::Engine& motor) {
-         database::ActualizacionConcursos concursos(motor, "Concursos");
-         database::ActualizaConcursosLiterales(concursos);
+       [](engine::Engine& motor) {
+         tesmora::ActualizacionConcursos concursos(motor, "Concursos");
+         tesmora::ActualizaConcursosLiterales(concursos);
          concursos.termina();
        },
        {"ALTER TABLE [Concursos] ADD COLUMN [LiteralFijo] YESNO",
@@ -251,7 +251,7 @@ TEST(SentenciasAccess, CadaOperacionEnviaSuSqlDeAccessConSusValores) {
 
       {"deshacer",
        {},
-       [](database::Engine& motor) {
+       [](engine::Engine& motor) {
          auto base = motor.OpenDatabase("Concursos");
          base->BeginTrans();
          base->DeleteRows(Query{"ListaProv", {{"NumeroOrden", Value(std::int32_t{7})}}});
@@ -327,7 +327,7 @@ TEST(SentenciasAccess, UnFalloSinPalabrasOEnInglesSeDiceEnCastellano) {
     try {
       base->DeleteRows(Query{"ListaProv", {{"NumeroOrden", Value(std::int32_t{7})}}});
       ADD_FAILURE() << "no falló";
-    } catch (const database::EngineError& error) {
+    } catch (const engine::EngineError& error) {
       const QString texto = error.text();
       EXPECT_TRUE(
           texto.startsWith(QStringLiteral("Error de la base de datos 'Concursos.mdb': no "

@@ -1,6 +1,6 @@
 #include "sql/sqlite_engine.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 #include "support/carpeta_temporal.h"
 #include "support/lanza.h"
 
@@ -25,13 +25,13 @@
 namespace zelandra::testing {
 namespace {
 
-using database::Database;
-using database::ErrorCode;
-using database::Exclusion;
-using database::FieldDef;
-using database::FieldType;
-using database::Transaction;
-using database::Value;
+using engine::Database;
+using engine::ErrorCode;
+using engine::Exclusion;
+using engine::FieldDef;
+using engine::FieldType;
+using engine::Transaction;
+using engine::Value;
 
 // The engine waits about 2.5 s for a lock; Qt's own default would be 5 s.
 constexpr qint64 PlazoBloqueoMs = 4000;
@@ -125,7 +125,7 @@ class SqliteEngineTest : public ::testing::Test {
     EXPECT_TRUE(avisosQt().isEmpty()) << avisosQt().join(QLatin1Char('\n')).toStdString();
   }
 
-  database::Engine& motor() { return *motor_; }
+  engine::Engine& motor() { return *motor_; }
   QString ruta(const QString& fichero) const { return carpeta_.fichero(fichero); }
 
   // A new database `fichero` holding `tabla` with `campos`, closed again.
@@ -134,11 +134,11 @@ class SqliteEngineTest : public ::testing::Test {
   }
 
   CarpetaTemporal carpeta_;
-  std::unique_ptr<database::Engine> motor_ = database::makeSqliteEngine(carpeta_.ruta());
+  std::unique_ptr<engine::Engine> motor_ = sql::makeSqliteEngine(carpeta_.ruta());
   QtMessageHandler anterior_ = nullptr;
 };
 
-using database::makeField;
+using engine::makeField;
 
 FieldDef texto(const QString& nombre, int tamano, bool admiteVacio) {
   return makeField(nombre, FieldType::Text, tamano, admiteVacio);
@@ -161,9 +161,7 @@ void anade(Database& base, const QString& tabla, const QString& campo, const Val
 
 TEST_F(SqliteEngineTest, UnNombreConCarpetaSeRechazaAunqueElFicheroExista) {
   ASSERT_TRUE(QDir(carpeta_.ruta()).mkdir("sub"));
-  database::makeSqliteEngine(ruta("sub"))
-      ->CreateDatabase("Concurso.Mdb")
-      ->CreateTable("T", UnTexto);
+  sql::makeSqliteEngine(ruta("sub"))->CreateDatabase("Concurso.Mdb")->CreateTable("T", UnTexto);
   const QString subida =
       QStringLiteral("../") + QDir(carpeta_.ruta()).dirName() + QStringLiteral("/sub/Concurso.Mdb");
   for (const QString& nombre :
@@ -446,7 +444,7 @@ TEST_F(SqliteEngineTest, SiNoSeGuardaComoUnoYCeroYCualquierNoCeroSeLeeComoSi) {
 
   auto base = motor().OpenDatabase("SiNo");
   const auto claves = [&](const Value& activa) {
-    auto filas = base->OpenRecordset(database::Query{"Marcas", {{"Activa", activa}}});
+    auto filas = base->OpenRecordset(engine::Query{"Marcas", {{"Activa", activa}}});
     std::vector<std::string> lista;
     for (; !filas->Eof(); filas->MoveNext()) {
       EXPECT_EQ(str(filas->GetValue("Activa")), str(activa));

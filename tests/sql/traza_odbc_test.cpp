@@ -3,11 +3,11 @@
 // driver: the trace shows what every statement bound, as the Access driver would
 // receive it.
 #include "configuration/formulario.h"
-#include "database/muestras.h"
 #include "sql/odbc_engine.h"
 #include "sql/sqlite_engine.h"
 #include "support/carpeta_temporal.h"
 #include "support/mensajes_guion.h"
+#include "tesmora/muestras.h"
 
 #include <QDate>
 #include <QDir>
@@ -85,9 +85,9 @@ TEST(TrazaOdbc, NingunParametroVaComoEnteroDe64BitsNiComoBinario) {
   // The older layout, so that the start-up's upgrades go through the driver too.
   const QString bases = carpeta.fichero(QStringLiteral("bases"));
   ASSERT_TRUE(QDir().mkpath(bases));
-  database::creaMuestra(*database::makeSqliteEngine(bases), database::OpcionesMuestra{});
-  const std::unique_ptr<database::Engine> motor =
-      database::makeOdbcEngine(bases, database::SqliteOdbcDriver, {}, database::OdbcRows::AsAccess);
+  tesmora::creaMuestra(*sql::makeSqliteEngine(bases), tesmora::OpcionesMuestra{});
+  const std::unique_ptr<engine::Engine> motor =
+      sql::makeOdbcEngine(bases, sql::SqliteOdbcDriver, {}, sql::OdbcRows::AsAccess);
 
   for (const bool sustituye : {false, true}) {
     MensajesGuion mensajes;

@@ -31,52 +31,51 @@ void PrintTo(Motor motor, std::ostream* salida) {
 BasesPrueba::BasesPrueba(Motor tipo) : tipo_(tipo) {
   switch (tipo_) {
     case Motor::Memoria:
-      memoria_ = std::make_shared<database::MemoryFolder>();
+      memoria_ = std::make_shared<memory::MemoryFolder>();
       break;
     case Motor::Sqlite:
       carpeta_.emplace();
       break;
   }
   motor_ = otroMotor();
-  ficheros_ = database::ficherosMuestra({});
+  ficheros_ = tesmora::ficherosMuestra({});
 }
 
-BasesPrueba::BasesPrueba(Motor tipo, const database::OpcionesMuestra& opciones)
-    : BasesPrueba(tipo) {
-  ficheros_ = database::creaMuestra(*motor_, opciones);
+BasesPrueba::BasesPrueba(Motor tipo, const tesmora::OpcionesMuestra& opciones) : BasesPrueba(tipo) {
+  ficheros_ = tesmora::creaMuestra(*motor_, opciones);
 }
 
 QString BasesPrueba::ruta() const {
   return carpeta_ ? carpeta_->ruta() : QString();
 }
 
-std::unique_ptr<database::Engine> BasesPrueba::otroMotor() const {
+std::unique_ptr<engine::Engine> BasesPrueba::otroMotor() const {
   switch (tipo_) {
     case Motor::Memoria:
-      return database::makeMemoryEngine(memoria_);
+      return memory::makeMemoryEngine(memoria_);
     case Motor::Sqlite:
-      return database::makeSqliteEngine(carpeta_->ruta());
+      return sql::makeSqliteEngine(carpeta_->ruta());
   }
   return nullptr;
 }
 
-std::unique_ptr<database::Database> BasesPrueba::abre(const QString& fichero) {
+std::unique_ptr<engine::Database> BasesPrueba::abre(const QString& fichero) {
   return motor_->OpenDatabase(fichero);
 }
 
-std::vector<database::FieldDef> BasesPrueba::campos(const QString& fichero, const QString& tabla) {
+std::vector<engine::FieldDef> BasesPrueba::campos(const QString& fichero, const QString& tabla) {
   return abre(fichero)->Fields(tabla);
 }
 
 std::vector<std::string> BasesPrueba::nombresCampos(const QString& fichero, const QString& tabla) {
   std::vector<std::string> nombres;
-  for (const database::FieldDef& campo : campos(fichero, tabla))
+  for (const engine::FieldDef& campo : campos(fichero, tabla))
     nombres.push_back(campo.Name.toStdString());
   return nombres;
 }
 
-std::string describeCampo(const database::FieldDef& campo) {
-  using database::FieldType;
+std::string describeCampo(const engine::FieldDef& campo) {
+  using engine::FieldType;
   QString texto = campo.Name + QLatin1Char(' ');
   switch (campo.Type) {
     case FieldType::YesNo:
@@ -103,13 +102,13 @@ std::string describeCampo(const database::FieldDef& campo) {
   if (campo.AllowZeroLength) texto += QStringLiteral(" vacio");
   if (campo.Required) texto += QStringLiteral(" requerido");
   if (!campo.DefaultValue.isNull())
-    texto += QStringLiteral(" =") + database::describe(campo.DefaultValue);
+    texto += QStringLiteral(" =") + engine::describe(campo.DefaultValue);
   return texto.toStdString();
 }
 
-std::vector<std::string> describeCampos(const std::vector<database::FieldDef>& campos) {
+std::vector<std::string> describeCampos(const std::vector<engine::FieldDef>& campos) {
   std::vector<std::string> textos;
-  for (const database::FieldDef& campo : campos) textos.push_back(describeCampo(campo));
+  for (const engine::FieldDef& campo : campos) textos.push_back(describeCampo(campo));
   return textos;
 }
 

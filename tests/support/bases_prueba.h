@@ -1,9 +1,9 @@
 #pragma once
 
 #include "carpeta_temporal.h"
-#include "database/engine.h"
-#include "database/muestras.h"
+#include "engine/engine.h"
 #include "memory/memory_engine.h"
+#include "tesmora/muestras.h"
 
 #include <QString>
 
@@ -30,39 +30,39 @@ void PrintTo(Motor motor, std::ostream* salida);
 class BasesPrueba {
  public:
   explicit BasesPrueba(Motor tipo);
-  BasesPrueba(Motor tipo, const database::OpcionesMuestra& opciones);
+  BasesPrueba(Motor tipo, const tesmora::OpcionesMuestra& opciones);
 
   Motor tipo() const { return tipo_; }
-  database::Engine& motor() { return *motor_; }
+  engine::Engine& motor() { return *motor_; }
 
   // The sample's file names (the default ones when no sample was made).
-  const database::FicherosMuestra& ficheros() const { return ficheros_; }
+  const tesmora::FicherosMuestra& ficheros() const { return ficheros_; }
 
   // The folder on disk (SQLite only; empty for the in-memory engine).
   QString ruta() const;
 
   // The in-memory folder (in-memory engine only; null for SQLite).
-  std::shared_ptr<database::MemoryFolder> carpetaMemoria() const { return memoria_; }
+  std::shared_ptr<memory::MemoryFolder> carpetaMemoria() const { return memoria_; }
 
   // A fresh engine on the same folder, as a second program (or the next start) sees it.
-  std::unique_ptr<database::Engine> otroMotor() const;
+  std::unique_ptr<engine::Engine> otroMotor() const;
 
   // Shortcuts over motor().
-  std::unique_ptr<database::Database> abre(const QString& fichero);
-  std::vector<database::FieldDef> campos(const QString& fichero, const QString& tabla);
+  std::unique_ptr<engine::Database> abre(const QString& fichero);
+  std::vector<engine::FieldDef> campos(const QString& fichero, const QString& tabla);
   std::vector<std::string> nombresCampos(const QString& fichero, const QString& tabla);
 
  private:
   Motor tipo_;
   std::optional<CarpetaTemporal> carpeta_;
-  std::shared_ptr<database::MemoryFolder> memoria_;
-  std::unique_ptr<database::Engine> motor_;
-  database::FicherosMuestra ficheros_;
+  std::shared_ptr<memory::MemoryFolder> memoria_;
+  std::unique_ptr<engine::Engine> motor_;
+  tesmora::FicherosMuestra ficheros_;
 };
 
 // Readable forms for test messages: "Banda Text(6) vacio", "LiteralFijo YesNo",
 // "Puntos Integer16 =16:0", "Nota Text(5) requerido".
-std::string describeCampo(const database::FieldDef& campo);
-std::vector<std::string> describeCampos(const std::vector<database::FieldDef>& campos);
+std::string describeCampo(const engine::FieldDef& campo);
+std::vector<std::string> describeCampos(const std::vector<engine::FieldDef>& campos);
 
 }  // namespace zelandra::testing

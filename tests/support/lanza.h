@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/engine_error.h"
-#include "database/value.h"
+#include "engine/engine_error.h"
+#include "engine/value.h"
 
 #include <QStringList>
 
@@ -15,11 +15,10 @@ namespace zelandra::testing {
 // Success when `accion` throws an EngineError with number `codigo` whose text names
 // every entry of `nombres`; the failure says what happened instead.
 inline ::testing::AssertionResult lanza(const std::function<void()>& accion,
-                                        database::ErrorCode codigo,
-                                        const QStringList& nombres = {}) {
+                                        engine::ErrorCode codigo, const QStringList& nombres = {}) {
   try {
     accion();
-  } catch (const database::EngineError& error) {
+  } catch (const engine::EngineError& error) {
     if (error.code() != codigo) {
       return ::testing::AssertionFailure()
              << "error " << error.number() << " en vez de " << static_cast<int>(codigo) << ": "
@@ -37,8 +36,8 @@ inline ::testing::AssertionResult lanza(const std::function<void()>& accion,
 }
 
 // A value as test output shows it (Null, "text", True, 16:5, 32:5, 1.5).
-inline std::string str(const database::Value& value) {
-  return database::describe(value).toStdString();
+inline std::string str(const engine::Value& value) {
+  return engine::describe(value).toStdString();
 }
 
 }  // namespace zelandra::testing

@@ -1,6 +1,6 @@
 #include "motor_con_fallos.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 
 #include <utility>
 
@@ -15,7 +15,7 @@ struct MotorConFallos::Contador {
   void cuenta(const QString& fichero, const QString& operacion) {
     ++hechas;
     registro.append(operacion);
-    if (hechas == fallaEn) throw database::locked(fichero);
+    if (hechas == fallaEn) throw engine::locked(fichero);
   }
 };
 
@@ -23,9 +23,9 @@ namespace {
 
 using Contador = MotorConFallos::Contador;
 
-class RecordsetConFallos final : public database::Recordset {
+class RecordsetConFallos final : public engine::Recordset {
  public:
-  RecordsetConFallos(std::unique_ptr<database::Recordset> filas, std::shared_ptr<Contador> contador,
+  RecordsetConFallos(std::unique_ptr<engine::Recordset> filas, std::shared_ptr<Contador> contador,
                      QString fichero, QString tabla)
       : filas_(std::move(filas)),
         contador_(std::move(contador)),
@@ -36,15 +36,15 @@ class RecordsetConFallos final : public database::Recordset {
   int FieldCount() const override { return filas_->FieldCount(); }
   QString FieldName(int position) const override { return filas_->FieldName(position); }
   int Size(int position) const override { return filas_->Size(position); }
-  database::Value GetValue(const QString& field) const override { return filas_->GetValue(field); }
-  database::Value GetValue(int position) const override { return filas_->GetValue(position); }
+  engine::Value GetValue(const QString& field) const override { return filas_->GetValue(field); }
+  engine::Value GetValue(int position) const override { return filas_->GetValue(position); }
 
-  void SetValue(const QString& field, const database::Value& value) override {
+  void SetValue(const QString& field, const engine::Value& value) override {
     cuenta(QStringLiteral("SetValue %1.%2").arg(tabla_, field));
     filas_->SetValue(field, value);
   }
 
-  void SetValue(int position, const database::Value& value) override {
+  void SetValue(int position, const engine::Value& value) override {
     cuenta(QStringLiteral("SetValue %1.%2").arg(tabla_).arg(position));
     filas_->SetValue(position, value);
   }
@@ -76,39 +76,39 @@ class RecordsetConFallos final : public database::Recordset {
  private:
   void cuenta(const QString& operacion) { contador_->cuenta(fichero_, operacion); }
 
-  std::unique_ptr<database::Recordset> filas_;
+  std::unique_ptr<engine::Recordset> filas_;
   std::shared_ptr<Contador> contador_;
   QString fichero_;
   QString tabla_;
 };
 
-class BaseConFallos final : public database::Database {
+class BaseConFallos final : public engine::Database {
  public:
-  BaseConFallos(std::unique_ptr<database::Database> base, std::shared_ptr<Contador> contador)
+  BaseConFallos(std::unique_ptr<engine::Database> base, std::shared_ptr<Contador> contador)
       : base_(std::move(base)), contador_(std::move(contador)) {}
 
   QString Name() const override { return base_->Name(); }
 
-  std::unique_ptr<database::Recordset> OpenRecordset(const QString& table) override {
+  std::unique_ptr<engine::Recordset> OpenRecordset(const QString& table) override {
     return envuelve(base_->OpenRecordset(table), table);
   }
 
-  std::unique_ptr<database::Recordset> OpenRecordset(const database::Query& query) override {
+  std::unique_ptr<engine::Recordset> OpenRecordset(const engine::Query& query) override {
     return envuelve(base_->OpenRecordset(query), query.table);
   }
 
-  long DeleteRows(const database::Query& query) override {
+  long DeleteRows(const engine::Query& query) override {
     cuenta(QStringLiteral("DeleteRows ") + query.table);
     return base_->DeleteRows(query);
   }
 
-  database::Value Maximum(const QString& table, const QString& field) override {
+  engine::Value Maximum(const QString& table, const QString& field) override {
     return base_->Maximum(table, field);
   }
 
-  database::UnmatchedValues Unmatched(const QString& table, const QString& field,
-                                      const QString& other, const QString& otherField,
-                                      std::size_t limit) override {
+  engine::UnmatchedValues Unmatched(const QString& table, const QString& field,
+                                    const QString& other, const QString& otherField,
+                                    std::size_t limit) override {
     return base_->Unmatched(table, field, other, otherField, limit);
   }
   long DeleteUnmatched(const QString& table, const QString& field, const QString& other,
@@ -116,18 +116,18 @@ class BaseConFallos final : public database::Database {
     cuenta(QStringLiteral("DeleteUnmatched ") + table);
     return base_->DeleteUnmatched(table, field, other, otherField);
   }
-  std::vector<database::ValueCount> Repeated(const QString& table, const QString& field) override {
+  std::vector<engine::ValueCount> Repeated(const QString& table, const QString& field) override {
     return base_->Repeated(table, field);
   }
   QStringList QuickCheck() override { return base_->QuickCheck(); }
   qint64 DataVersion() override { return base_->DataVersion(); }
 
   QStringList TableNames() override { return base_->TableNames(); }
-  std::vector<database::FieldDef> Fields(const QString& table) override {
+  std::vector<engine::FieldDef> Fields(const QString& table) override {
     return base_->Fields(table);
   }
 
-  void AppendField(const QString& table, const database::FieldDef& field) override {
+  void AppendField(const QString& table, const engine::FieldDef& field) override {
     cuenta(QStringLiteral("AppendField %1.%2").arg(table, field.Name));
     base_->AppendField(table, field);
   }
@@ -139,7 +139,7 @@ class BaseConFallos final : public database::Database {
 
   void CopyTo(const QString& path) override { base_->CopyTo(path); }
 
-  void CreateTable(const QString& table, const std::vector<database::FieldDef>& fields) override {
+  void CreateTable(const QString& table, const std::vector<engine::FieldDef>& fields) override {
     cuenta(QStringLiteral("CreateTable ") + table);
     base_->CreateTable(table, fields);
   }
@@ -160,18 +160,18 @@ class BaseConFallos final : public database::Database {
  private:
   void cuenta(const QString& operacion) { contador_->cuenta(base_->Name(), operacion); }
 
-  std::unique_ptr<database::Recordset> envuelve(std::unique_ptr<database::Recordset> filas,
-                                                const QString& tabla) {
+  std::unique_ptr<engine::Recordset> envuelve(std::unique_ptr<engine::Recordset> filas,
+                                              const QString& tabla) {
     return std::make_unique<RecordsetConFallos>(std::move(filas), contador_, base_->Name(), tabla);
   }
 
-  std::unique_ptr<database::Database> base_;
+  std::unique_ptr<engine::Database> base_;
   std::shared_ptr<Contador> contador_;
 };
 
 }  // namespace
 
-MotorConFallos::MotorConFallos(database::Engine& motor)
+MotorConFallos::MotorConFallos(engine::Engine& motor)
     : motor_(motor), contador_(std::make_shared<Contador>()) {}
 
 MotorConFallos::~MotorConFallos() = default;
@@ -188,11 +188,11 @@ QStringList MotorConFallos::registro() const {
   return contador_->registro;
 }
 
-std::unique_ptr<database::Database> MotorConFallos::OpenDatabase(const QString& fileName) {
+std::unique_ptr<engine::Database> MotorConFallos::OpenDatabase(const QString& fileName) {
   return std::make_unique<BaseConFallos>(motor_.OpenDatabase(fileName), contador_);
 }
 
-std::unique_ptr<database::Database> MotorConFallos::CreateDatabase(const QString& fileName) {
+std::unique_ptr<engine::Database> MotorConFallos::CreateDatabase(const QString& fileName) {
   return std::make_unique<BaseConFallos>(motor_.CreateDatabase(fileName), contador_);
 }
 

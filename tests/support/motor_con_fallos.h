@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/engine.h"
+#include "engine/engine.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,14 +18,14 @@ namespace zelandra::testing {
 //
 // Typical use: run a job once unarmed to learn operaciones() = n; then, for each k
 // in 1..n, on fresh databases, fallaEn(k), run the job again and check what it left.
-class MotorConFallos : public database::Engine {
+class MotorConFallos : public engine::Engine {
  public:
   // `motor` must outlive this engine and everything it hands out.
-  explicit MotorConFallos(database::Engine& motor);
+  explicit MotorConFallos(engine::Engine& motor);
   ~MotorConFallos() override;
 
   // The k-th write operation (counted from 1 since this engine was made) throws
-  // database::locked(file) instead of running, as when the logging program grabs the
+  // engine::locked(file) instead of running, as when the logging program grabs the
   // file; the operations after it run normally. 0 disarms.
   void fallaEn(long k);
 
@@ -36,13 +36,13 @@ class MotorConFallos : public database::Engine {
   // "SetValue Concursos.3"), for failure messages.
   QStringList registro() const;
 
-  std::unique_ptr<database::Database> OpenDatabase(const QString& fileName) override;
-  std::unique_ptr<database::Database> CreateDatabase(const QString& fileName) override;
+  std::unique_ptr<engine::Database> OpenDatabase(const QString& fileName) override;
+  std::unique_ptr<engine::Database> CreateDatabase(const QString& fileName) override;
 
   struct Contador;
 
  private:
-  database::Engine& motor_;
+  engine::Engine& motor_;
   std::shared_ptr<Contador> contador_;
 };
 

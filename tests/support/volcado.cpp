@@ -1,6 +1,6 @@
 #include "volcado.h"
 
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 
 #include <memory>
 
@@ -8,19 +8,19 @@ namespace zelandra::testing {
 
 namespace {
 
-QString tipo(const database::FieldDef& campo) {
+QString tipo(const engine::FieldDef& campo) {
   switch (campo.Type) {
-    case database::FieldType::YesNo:
+    case engine::FieldType::YesNo:
       return QStringLiteral("SiNo");
-    case database::FieldType::Integer16:
+    case engine::FieldType::Integer16:
       return QStringLiteral("Entero");
-    case database::FieldType::Integer32:
+    case engine::FieldType::Integer32:
       return QStringLiteral("EnteroLargo");
-    case database::FieldType::Double:
+    case engine::FieldType::Double:
       return QStringLiteral("Doble");
-    case database::FieldType::Text:
+    case engine::FieldType::Text:
       return QStringLiteral("Texto(%1)").arg(campo.Size);
-    case database::FieldType::Memo:
+    case engine::FieldType::Memo:
       return QStringLiteral("Memo");
   }
   return QStringLiteral("Tipo%1").arg(static_cast<int>(campo.Type));
@@ -30,18 +30,18 @@ QString siNo(bool valor) {
   return valor ? QStringLiteral("sí") : QStringLiteral("no");
 }
 
-void vuelcaTabla(database::Database& base, const QString& tabla, QString& texto) {
+void vuelcaTabla(engine::Database& base, const QString& tabla, QString& texto) {
   texto += QStringLiteral("tabla %1\n").arg(tabla);
-  for (const database::FieldDef& campo : base.Fields(tabla)) {
+  for (const engine::FieldDef& campo : base.Fields(tabla)) {
     texto += QStringLiteral("  campo %1 %2 vacío:%3 obligatorio:%4 predeterminado:%5\n")
                  .arg(campo.Name, tipo(campo), siNo(campo.AllowZeroLength), siNo(campo.Required),
-                      database::describe(campo.DefaultValue));
+                      engine::describe(campo.DefaultValue));
   }
-  std::unique_ptr<database::Recordset> filas = base.OpenRecordset(tabla);
+  std::unique_ptr<engine::Recordset> filas = base.OpenRecordset(tabla);
   for (; !filas->Eof(); filas->MoveNext()) {
     QStringList valores;
     for (int i = 0; i < filas->FieldCount(); ++i) {
-      valores.append(database::describe(filas->GetValue(i)));
+      valores.append(engine::describe(filas->GetValue(i)));
     }
     texto += QStringLiteral("  fila ") + valores.join(QStringLiteral(" | ")) + QLatin1Char('\n');
   }
@@ -49,14 +49,14 @@ void vuelcaTabla(database::Database& base, const QString& tabla, QString& texto)
 
 }  // namespace
 
-QString volcado(database::Engine& motor, const QStringList& ficheros) {
+QString volcado(engine::Engine& motor, const QStringList& ficheros) {
   QString texto;
   for (const QString& fichero : ficheros) {
-    std::unique_ptr<database::Database> base;
+    std::unique_ptr<engine::Database> base;
     try {
       base = motor.OpenDatabase(fichero);
-    } catch (const database::EngineError& error) {
-      if (error.code() != database::ErrorCode::FileNotFound) throw;
+    } catch (const engine::EngineError& error) {
+      if (error.code() != engine::ErrorCode::FileNotFound) throw;
       texto += QStringLiteral("== %1: no existe ==\n").arg(fichero);
       continue;
     }

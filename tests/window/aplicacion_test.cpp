@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelandra {
+namespace zelandra::window {
 namespace {
 
 struct Idioma {
@@ -76,4 +76,4 @@ TEST(PresentaAplicacionTest, NombresDeEscritorioEIcono) {
 }
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::window

@@ -2,7 +2,7 @@
 
 #include "app/elige_motor.h"
 #include "configuration/formulario.h"
-#include "database/engine_error.h"
+#include "engine/engine_error.h"
 #include "sql/odbc_engine.h"
 #include "support/bases_prueba.h"
 #include "support/carpeta_temporal.h"
@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-namespace zelandra {
+namespace zelandra::window {
 namespace {
 
 using namespace configuration;
@@ -77,16 +77,16 @@ int ejecuta(BasesPrueba& bases, MensajesGuion& mensajes, const std::function<voi
             bool& vista) {
   return ejecuta(
       [&bases] {
-        database::BasesDeTrabajo abiertas;
+        tesmora::BasesDeTrabajo abiertas;
         abiertas.motor = bases.otroMotor();
-        abiertas.ficheros = database::LocalizaFicheros(*abiertas.motor);
+        abiertas.ficheros = tesmora::LocalizaFicheros(*abiertas.motor);
         return abiertas;
       },
       mensajes, usa, vista);
 }
 
 TEST(EjecutaVentanaTest, MuestraLaVentanaCentradaYCancelarTerminaBien) {
-  BasesPrueba bases(Motor::Memoria, database::OpcionesMuestra{});
+  BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
   MensajesGuion mensajes;
   bool vista = false;
   const int estado = ejecuta(
@@ -109,14 +109,14 @@ TEST(EjecutaVentanaTest, MuestraLaVentanaCentradaYCancelarTerminaBien) {
 }
 
 TEST(EjecutaVentanaTest, ErrorDelMotorEnUnClicTerminaConFallo) {
-  BasesPrueba bases(Motor::Memoria, database::OpcionesMuestra{});
+  BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
   MensajesGuion mensajes;
   bool vista = false;
   const int estado = ejecuta(
       bases, mensajes,
       [&](QWidget& ventana) {
         bases.abre(bases.ficheros().FicheroConcursos)
-            ->DeleteRows(database::Query{QStringLiteral("ControlConcursos"), {}});
+            ->DeleteRows(engine::Query{QStringLiteral("ControlConcursos"), {}});
         QTest::mouseClick(ventana.findChild<QPushButton*>(QStringLiteral("Aceptar")),
                           Qt::LeftButton);
       },
@@ -137,16 +137,16 @@ AbreBases comoElPrograma(const QString& carpeta, const QStringList& instalados) 
 // The same on a folder of the in-memory engine.
 AbreBases enMemoria(const std::shared_ptr<BasesPrueba>& bases) {
   return [bases] {
-    database::BasesDeTrabajo abiertas;
+    tesmora::BasesDeTrabajo abiertas;
     abiertas.motor = bases->otroMotor();
-    abiertas.ficheros = database::LocalizaFicheros(*abiertas.motor);
+    abiertas.ficheros = tesmora::LocalizaFicheros(*abiertas.motor);
     return abiertas;
   };
 }
 
 // The sample databases in a folder on disk, with the log book "Club".
 std::shared_ptr<BasesPrueba> muestraDelClub(Motor motor) {
-  database::OpcionesMuestra opciones;
+  tesmora::OpcionesMuestra opciones;
   opciones.Libro = QStringLiteral("Club");
   return std::make_shared<BasesPrueba>(motor, opciones);
 }
@@ -156,9 +156,9 @@ std::shared_ptr<BasesPrueba> muestraDelClub(Motor motor) {
 // `cambia`, which gets its path.
 std::function<AbreBases()> concursosDelClub(std::function<void(const QString&)> cambia) {
   return [cambia] {
-    database::OpcionesMuestra opciones;
+    tesmora::OpcionesMuestra opciones;
     opciones.Libro = QStringLiteral("Club");
-    opciones.concursos = database::DisenoConcursos::Actual;
+    opciones.concursos = tesmora::DisenoConcursos::Actual;
     auto bases = std::make_shared<BasesPrueba>(Motor::Sqlite, opciones);
     cambia(QDir(bases->ruta()).filePath(bases->ficheros().FicheroConcursos));
     const AbreBases abre = comoElPrograma(bases->ruta(), {});
@@ -269,14 +269,14 @@ INSTANTIATE_TEST_SUITE_P(
                               comoElPrograma(carpeta->ruta(), {QStringLiteral("SQLite3")});
                           return AbreBases([carpeta, abre] { return abre(); });
                         },
-                        {QStringLiteral("Concurso.Mdb"), database::AccessDriver,
-                         database::JetDriver, QStringLiteral("32 bits")}}),
+                        {QStringLiteral("Concurso.Mdb"), sql::AccessDriver, sql::JetDriver,
+                         QStringLiteral("32 bits")}}),
     [](const ::testing::TestParamInfo<FalloAlArrancar>& caso) {
       return std::string(caso.param.nombre);
     });
 
 TEST(EjecutaVentanaTest, SinEstacionBaseUnAvisoYTerminaSinVentana) {
-  database::OpcionesMuestra opciones;
+  tesmora::OpcionesMuestra opciones;
   opciones.estacionBase = false;
   BasesPrueba bases(Motor::Memoria, opciones);
   MensajesGuion mensajes;
@@ -292,7 +292,7 @@ TEST(EjecutaVentanaTest, SinEstacionBaseUnAvisoYTerminaSinVentana) {
 // The program's own boxes, on the screen: while each one waits, the buttons that
 // the click on "Aceptar y CONFIGURAR" made unavailable look unavailable.
 TEST(EjecutaVentanaTest, ConLasCajasAbiertasLosBotonesSeVenNoDisponibles) {
-  auto bases = std::make_shared<BasesPrueba>(Motor::Memoria, database::OpcionesMuestra{});
+  auto bases = std::make_shared<BasesPrueba>(Motor::Memoria, tesmora::OpcionesMuestra{});
   {
     // The same contest and edition, configured before this start.
     MensajesGuion guion;
@@ -356,4 +356,4 @@ TEST(EjecutaVentanaTest, ConLasCajasAbiertasLosBotonesSeVenNoDisponibles) {
 }
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::window

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace zelandra {
+namespace zelandra::window {
 namespace {
 
 using namespace configuration;
@@ -238,4 +238,4 @@ TEST(MensajesQtIdiomaTest, LosBotonesHablanComoLasTraduccionesDeQt) {
 }
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::window

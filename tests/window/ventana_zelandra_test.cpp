@@ -30,7 +30,7 @@
 #include <memory>
 #include <vector>
 
-namespace zelandra {
+namespace zelandra::window {
 namespace {
 
 using namespace configuration;
@@ -176,7 +176,7 @@ class VentanaZelandraTest : public ::testing::Test {
     QTest::keyClick(c, Qt::Key_Delete);
   }
 
-  BasesPrueba bases_{Motor::Memoria, database::OpcionesMuestra{}};
+  BasesPrueba bases_{Motor::Memoria, tesmora::OpcionesMuestra{}};
   MensajesGuion mensajes_;
   Testigo testigo_{mensajes_};
   MensajesAlDia alDia_{testigo_};
@@ -406,7 +406,7 @@ TEST_F(VentanaZelandraTest, LoPegadoConCaracteresDeControlSeRechazaAlAceptar) {
       << mensajes_.textos().first().toStdString();
   EXPECT_EQ(QApplication::focusWidget(), distrito);
   EXPECT_TRUE(boton("Aceptar")->isEnabled());
-  const std::unique_ptr<database::Database> base = bases_.abre(bases_.ficheros().FicheroConcursos);
+  const std::unique_ptr<engine::Database> base = bases_.abre(bases_.ficheros().FicheroConcursos);
   EXPECT_TRUE(base->OpenRecordset(QStringLiteral("Concursos"))->Eof());
 }
 
@@ -493,7 +493,7 @@ TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
   // ControlConcursos loses its row behind the window's back: numbering the new
   // contest fails inside the click.
   bases_.abre(bases_.ficheros().FicheroConcursos)
-      ->DeleteRows(database::Query{QStringLiteral("ControlConcursos"), {}});
+      ->DeleteRows(engine::Query{QStringLiteral("ControlConcursos"), {}});
 
   QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
 
@@ -907,4 +907,4 @@ TEST_F(ImprimirConDialogoTest, DialogoEnEspanolConElPdfEnLaCarpetaDeTrabajo) {
 }
 
 }  // namespace
-}  // namespace zelandra
+}  // namespace zelandra::window

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/engine.h"
+
+#include <QString>
+
+#include <vector>
+
+// The tables and fields of the logging program's three databases that this system
+// uses, as data: the book registry, the log book and the contest database. Samples
+// and tests build Tesmora-shaped databases from it; the configuration relies on the
+// positions of Concursos named here.
+
+namespace zelandra::tesmora {
+
+// The contest database before the layout upgrades (Antiguo: Concursos of 129 fields
+// ending in ModoUser6..ModoUser10, ListaEspeciales without Banda and PuntosRef) and
+// after them (Actual: Concursos of 132 fields).
+enum class DisenoConcursos { Antiguo, Actual };
+
+// The log book before and after Tesmora added ModoUsuario5 to its table Banda.
+enum class DisenoLibro { Antiguo, Nuevo };
+
+struct DefinicionTabla {
+  QString Nombre;
+  std::vector<engine::FieldDef> Campos;  // in table order
+};
+
+inline constexpr int CamposConcursosActual = 132;
+inline constexpr int CamposConcursosAntiguo = 129;
+
+// Positions of Concursos with a role of their own, in the current layout. Positions
+// 0..80 hold text-like fields (some of them numbers that take "0"/"1" as text),
+// 81..125 Yes/No fields, 126..131 text of 2 characters.
+namespace PosicionConcursos {
+inline constexpr int NumeroOrden = 0;
+inline constexpr int CategoriaConcurso = 49;
+inline constexpr int PrimerSiNo = 81;
+inline constexpr int ProvinciaPropiaExcluida = 95;
+inline constexpr int DistritoPropioExcluido = 96;
+inline constexpr int UltimoSiNoFijo = 123;
+inline constexpr int LiteralFijo = 124;
+inline constexpr int LiteralVariable = 125;
+inline constexpr int ModoNuevoUser5 = 126;
+inline constexpr int ModoNuevoUser10 = 131;
+inline constexpr int ModoUser6Antiguo = 124;  // older layout: ModoUser6..10 at 124..128
+}  // namespace PosicionConcursos
+
+// The fields of Concursos, in table order.
+std::vector<engine::FieldDef> camposConcursos(DisenoConcursos diseno);
+
+// Every table of each database, in creation order.
+std::vector<DefinicionTabla> tablasConcursos(DisenoConcursos diseno);
+std::vector<DefinicionTabla> tablasLibro(DisenoLibro diseno);
+std::vector<DefinicionTabla> tablasRegistro();
+
+// The fields of the table named `tabla` among `tablas`; throws std::invalid_argument
+// when it is not there.
+std::vector<engine::FieldDef> camposDe(const std::vector<DefinicionTabla>& tablas,
+                                       const QString& tabla);
+
+}  // namespace zelandra::tesmora
