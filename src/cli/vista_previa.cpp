@@ -7,6 +7,7 @@
 #include "engine/engine_error.h"
 #include "engine/file_kind.h"
 #include "engine/file_names.h"
+#include "tesmora/catalogo_tablas.h"
 #include "tesmora/restos.h"
 
 #include <QCryptographicHash>
@@ -38,14 +39,6 @@ QString marcaPrivada() {
       QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha256).toHex();
   return QStringLiteral("zelandra-vista-previa-%1").arg(QString::fromLatin1(usuario.left(12)));
 }
-
-// The contest's own tables: Concursos and the eight filed by contest number.
-const QStringList TablasDelConcurso = {
-    QStringLiteral("Concursos"),      QStringLiteral("ListaProv"),
-    QStringLiteral("ListaDistritos"), QStringLiteral("ListaPaises"),
-    QStringLiteral("ListaPrefijos"),  QStringLiteral("ListaEspeciales"),
-    QStringLiteral("ListaCq"),        QStringLiteral("ResumenCabrillo"),
-    QStringLiteral("ConfiguracionCw")};
 
 // The database `nombre` of the working folder, copied into `destino`: SQLite
 // through the engine, a consistent copy; an Access file byte for byte, because
@@ -85,10 +78,12 @@ long filasDe(engine::Database& base, const QString& tabla, const engine::Value& 
   return n;
 }
 
-// The rows of each of the contest's tables filed under `numero`.
+// The rows of each of the contest's tables filed under `numero`: Concursos and
+// the per-contest tables.
 QJsonObject filasPorTabla(engine::Database& base, const engine::Value& numero) {
   QJsonObject filas;
-  for (const QString& tabla : TablasDelConcurso) {
+  for (const QString& tabla :
+       QStringList{QStringLiteral("Concursos")} + tesmora::tablasPorConcurso()) {
     filas[tabla] = static_cast<qint64>(filasDe(base, tabla, numero));
   }
   return filas;
@@ -304,9 +299,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
         const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
         activoAntes = activo(*base);
         const std::unique_ptr<engine::Recordset> anterior = base->OpenRecordset(
-            engine::Query{QStringLiteral("Concursos"),
-                          {{QStringLiteral("Concurso"), formulario.estado().Concurso},
-                           {QStringLiteral("Edicion"), formulario.estado().Edicion}}});
+            tesmora::consultaDuplicado(formulario.estado().Concurso, formulario.estado().Edicion));
         if (!anterior->Eof()) {
           const engine::Value numero = anterior->GetValue(QStringLiteral("NumeroOrden"));
           std::int64_t entero = 0;

@@ -204,9 +204,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
 }
 
 void Formulario::BuscaDuplicado() {
-  const engine::Query duplicado{
-      QStringLiteral("Concursos"),
-      {{QStringLiteral("Concurso"), e_.Concurso}, {QStringLiteral("Edicion"), e_.Edicion}}};
+  const engine::Query duplicado = tesmora::consultaDuplicado(e_.Concurso, e_.Edicion);
   e_.ConsultaSql = duplicado.text();
   e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
 }

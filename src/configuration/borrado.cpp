@@ -1,4 +1,5 @@
 #include "configuration/formulario.h"
+#include "tesmora/catalogo_tablas.h"
 
 namespace zelandra::configuration {
 
@@ -34,28 +35,28 @@ bool Formulario::BorraConcursoAnterior(bool& Borrado,
 }
 
 void Formulario::BorraListaProv() {
-  BorraLista(QStringLiteral("ListaProv"));
+  BorraLista(tesmora::TablaPorConcurso::ListaProv);
 }
 void Formulario::BorraListaDistritos() {
-  BorraLista(QStringLiteral("ListaDistritos"));
+  BorraLista(tesmora::TablaPorConcurso::ListaDistritos);
 }
 void Formulario::BorraListaPaises() {
-  BorraLista(QStringLiteral("ListaPaises"));
+  BorraLista(tesmora::TablaPorConcurso::ListaPaises);
 }
 void Formulario::BorraListaPrefijos() {
-  BorraLista(QStringLiteral("ListaPrefijos"));
+  BorraLista(tesmora::TablaPorConcurso::ListaPrefijos);
 }
 void Formulario::BorraListaEspeciales() {
-  BorraLista(QStringLiteral("ListaEspeciales"));
+  BorraLista(tesmora::TablaPorConcurso::ListaEspeciales);
 }
 void Formulario::BorraListaCq() {
-  BorraLista(QStringLiteral("ListaCq"));
+  BorraLista(tesmora::TablaPorConcurso::ListaCq);
 }
 void Formulario::BorraResumenCabrillo() {
-  BorraLista(QStringLiteral("ResumenCabrillo"));
+  BorraLista(tesmora::TablaPorConcurso::ResumenCabrillo);
 }
 void Formulario::BorraConfiguracionCw() {
-  BorraLista(QStringLiteral("ConfiguracionCw"));
+  BorraLista(tesmora::TablaPorConcurso::ConfiguracionCw);
 }
 
 // The number is compared as a number: it came from the database, and NumeroOrden

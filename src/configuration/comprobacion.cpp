@@ -120,7 +120,7 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
 // per table, its first numbers named.
 std::vector<Problema> huerfanas(Database& base) {
   std::vector<Problema> problemas;
-  for (const QString& tabla : tablasPorConcurso()) {
+  for (const QString& tabla : tesmora::tablasPorConcurso()) {
     engine::UnmatchedValues halladas =
         base.Unmatched(tabla, NumeroOrden, Concursos, NumeroOrden, HuerfanasDetalladas);
     if (halladas.values == 0) continue;
@@ -251,13 +251,6 @@ QString filasHuerfanas(const Problema& p) {
 }
 
 }  // namespace
-
-QStringList tablasPorConcurso() {
-  return {QStringLiteral("ListaProv"),       QStringLiteral("ListaDistritos"),
-          QStringLiteral("ListaPaises"),     QStringLiteral("ListaPrefijos"),
-          QStringLiteral("ListaEspeciales"), QStringLiteral("ListaCq"),
-          QStringLiteral("ResumenCabrillo"), QStringLiteral("ConfiguracionCw")};
-}
 
 bool Problema::reparable() const {
   switch (tipo) {

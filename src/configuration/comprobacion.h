@@ -18,9 +18,6 @@
 
 namespace zelandra::configuration {
 
-// The per-contest tables: their rows are filed under a contest's NumeroOrden.
-QStringList tablasPorConcurso();
-
 // How many orphan numbers of each table a report names one by one, the lowest
 // first; the rest are counted. What check and repair keep in memory is bounded by
 // it, however many rows a damaged database holds.

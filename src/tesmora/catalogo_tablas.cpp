@@ -182,25 +182,26 @@ std::vector<engine::FieldDef> camposConcursos(DisenoConcursos diseno) {
 }
 
 std::vector<DefinicionTabla> tablasConcursos(DisenoConcursos diseno) {
-  const auto lista = [](const char* tabla, engine::FieldDef campo) {
-    return DefinicionTabla{QString::fromLatin1(tabla), {numeroOrden(), std::move(campo)}};
+  namespace T = TablaPorConcurso;
+  const auto lista = [](const QString& tabla, engine::FieldDef campo) {
+    return DefinicionTabla{tabla, {numeroOrden(), std::move(campo)}};
   };
   return {
       {QStringLiteral("Concursos"), camposConcursos(diseno)},
       {QStringLiteral("ControlConcursos"),
        {entero32(QStringLiteral("UltimoConcurso")), entero32(QStringLiteral("ConcursoActivo"))}},
-      {QStringLiteral("ListaEspeciales"), listaEspeciales(diseno)},
-      lista("ListaPrefijos", texto(QStringLiteral("Prefijo"), 10)),
-      lista("ListaCq", entero16(QStringLiteral("CqExcluido"))),
-      lista("ListaPaises", texto(QStringLiteral("DxccExcluido"), 10)),
-      {QStringLiteral("ListaDistritos"),
+      {T::ListaEspeciales, listaEspeciales(diseno)},
+      lista(T::ListaPrefijos, texto(QStringLiteral("Prefijo"), 10)),
+      lista(T::ListaCq, entero16(QStringLiteral("CqExcluido"))),
+      lista(T::ListaPaises, texto(QStringLiteral("DxccExcluido"), 10)),
+      {T::ListaDistritos,
        {numeroOrden(), texto(QStringLiteral("CodigoDistrito"), 10),
         siNo(QStringLiteral("DistritoExcluido"))}},
-      {QStringLiteral("ListaProv"),
+      {T::ListaProv,
        {numeroOrden(), texto(QStringLiteral("CodigoProv"), 10),
         siNo(QStringLiteral("ProvExcluida"))}},
-      {QStringLiteral("ResumenCabrillo"), resumenCabrillo()},
-      {QStringLiteral("ConfiguracionCw"),
+      {T::ResumenCabrillo, resumenCabrillo()},
+      {T::ConfiguracionCw,
        {numeroOrden(), entero16(QStringLiteral("VelocidadCw")),
         texto(QStringLiteral("MensajeCq"), 50, true)}},
   };
@@ -228,6 +229,18 @@ std::vector<engine::FieldDef> camposDe(const std::vector<DefinicionTabla>& tabla
     throw std::invalid_argument("tabla desconocida en el catálogo: " + tabla.toStdString());
   }
   return encontrada->Campos;
+}
+
+QStringList tablasPorConcurso() {
+  namespace T = TablaPorConcurso;
+  return {T::ListaProv,       T::ListaDistritos, T::ListaPaises,     T::ListaPrefijos,
+          T::ListaEspeciales, T::ListaCq,        T::ResumenCabrillo, T::ConfiguracionCw};
+}
+
+engine::Query consultaDuplicado(const QString& concurso, const QString& edicion) {
+  return engine::Query{
+      QStringLiteral("Concursos"),
+      {{QStringLiteral("Concurso"), concurso}, {QStringLiteral("Edicion"), edicion}}};
 }
 
 }  // namespace zelandra::tesmora

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -53,6 +54,25 @@ std::vector<engine::FieldDef> camposConcursos(DisenoConcursos diseno);
 std::vector<DefinicionTabla> tablasConcursos(DisenoConcursos diseno);
 std::vector<DefinicionTabla> tablasLibro(DisenoLibro diseno);
 std::vector<DefinicionTabla> tablasRegistro();
+
+// The per-contest tables of the contest database, in the order a replaced
+// configuration empties them: each files its rows under a contest's NumeroOrden.
+// Concursos, which holds the contest itself, is not among them.
+namespace TablaPorConcurso {
+inline const QString ListaProv = QStringLiteral("ListaProv");
+inline const QString ListaDistritos = QStringLiteral("ListaDistritos");
+inline const QString ListaPaises = QStringLiteral("ListaPaises");
+inline const QString ListaPrefijos = QStringLiteral("ListaPrefijos");
+inline const QString ListaEspeciales = QStringLiteral("ListaEspeciales");
+inline const QString ListaCq = QStringLiteral("ListaCq");
+inline const QString ResumenCabrillo = QStringLiteral("ResumenCabrillo");
+inline const QString ConfiguracionCw = QStringLiteral("ConfiguracionCw");
+}  // namespace TablaPorConcurso
+QStringList tablasPorConcurso();
+
+// The Concursos rows of the contest `concurso` in its edition `edicion`: an
+// earlier configuration of the same contest.
+engine::Query consultaDuplicado(const QString& concurso, const QString& edicion);
 
 // The fields of the table named `tabla` among `tablas`; throws std::invalid_argument
 // when it is not there.

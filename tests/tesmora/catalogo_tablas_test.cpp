@@ -121,6 +121,25 @@ TEST(CatalogoTablas, NombresUnicosYNumeroOrdenEnCadaTablaDeConcurso) {
   }
 }
 
+// Every table of the contest database but Concursos and ControlConcursos files its
+// rows by contest: the list that check, preview and the replacement of a
+// configuration walk must name each of them once, in either layout.
+TEST(CatalogoTablas, LasTablasPorConcursoSonLasDeLaBaseMenosConcursosYControl) {
+  const QStringList porConcurso = tablasPorConcurso();
+  EXPECT_EQ(QSet<QString>(porConcurso.begin(), porConcurso.end()).size(), porConcurso.size());
+  for (const DisenoConcursos diseno : {DisenoConcursos::Actual, DisenoConcursos::Antiguo}) {
+    QStringList otras;
+    for (const DefinicionTabla& tabla : tablasConcursos(diseno)) {
+      if (tabla.Nombre != Concursos && tabla.Nombre != QStringLiteral("ControlConcursos")) {
+        otras.append(tabla.Nombre);
+      }
+    }
+    EXPECT_EQ(QSet<QString>(otras.begin(), otras.end()),
+              QSet<QString>(porConcurso.begin(), porConcurso.end()));
+    EXPECT_EQ(otras.size(), porConcurso.size());
+  }
+}
+
 class CatalogoEnMotorTest : public ::testing::TestWithParam<Motor> {};
 
 // The real upgrades turn the older layout into the current one, field for field.
