@@ -2,11 +2,10 @@
 
 #include "cli/atrapa_errores.h"
 #include "cli/mensajes_consola.h"
+#include "configuration/arranque.h"
 #include "configuration/formulario.h"
 #include "engine/engine_error.h"
 #include "engine/file_names.h"
-#include "tesmora/bloqueo.h"
-#include "tesmora/copias_seguridad.h"
 
 #include <QDir>
 
@@ -79,24 +78,16 @@ int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBas
   MensajesConsola mensajes(
       salida, opciones.sustituye ? configuration::Respuesta::Si : configuration::Respuesta::No);
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
-    salida << "Base de datos de concursos: "
-           << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
-           << "Libro: " << rutaParaMostrar(bases, bases.ficheros.FicheroLibro) << Qt::endl;
-    // Before the run opens the contest database: a lock file then is another
-    // program's.
-    if (!bases.carpeta.isEmpty()) {
-      tesmora::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
-      tesmora::limpiaRestos(bases.carpeta);
-    }
-    std::optional<tesmora::CopiasEnCarpeta> copias;
-    if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
-      copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
-    }
-    configuration::Formulario formulario(*bases.motor, mensajes, hoy, bases.ficheros,
-                                         copias ? &*copias : nullptr);
-    if (!formulario.Form_Load()) return SalidaNoConfigurado;
-    return salidaDeAceptar(eligeYAcepta(formulario, opciones));
+    configuration::Arranque arranque(
+        [&] { return abreBases(opciones.carpeta); }, mensajes, hoy,
+        configuration::OpcionesArranque{.compruebaCarpeta = true, .copias = !opciones.sinCopia},
+        [&salida](const tesmora::BasesDeTrabajo& bases) {
+          salida << "Base de datos de concursos: "
+                 << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
+                 << "Libro: " << rutaParaMostrar(bases, bases.ficheros.FicheroLibro) << Qt::endl;
+        });
+    if (!arranque.carga()) return SalidaNoConfigurado;
+    return salidaDeAceptar(eligeYAcepta(arranque.formulario(), opciones));
   });
 }
 

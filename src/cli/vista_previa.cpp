@@ -2,6 +2,7 @@
 
 #include "cli/atrapa_errores.h"
 #include "cli/mensajes_consola.h"
+#include "configuration/arranque.h"
 #include "configuration/datos_concurso.h"
 #include "configuration/formulario.h"
 #include "engine/engine_error.h"
@@ -282,19 +283,25 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
 
     OpcionesCarpeta enCopia = configure.carpeta;
     enCopia.carpeta = privada.path();
-    const tesmora::BasesDeTrabajo copiadas = abreBases(enCopia);
-    const QString& fichero = copiadas.ficheros.FicheroConcursos;
-    const Disenos antes = disenos(*copiadas.motor->OpenDatabase(fichero));
-
     QString cajas;
     QTextStream mensajesTexto(&cajas);
     MensajesConsola mensajes(mensajesTexto, configure.sustituye ? configuration::Respuesta::Si
                                                                 : configuration::Respuesta::No);
-    configuration::Formulario formulario(*copiadas.motor, mensajes, hoy, copiadas.ficheros);
+    // The private copy is nobody else's: no lock to check, no leftovers, no copies.
+    Disenos antes;
+    configuration::Arranque arranque(
+        [&] { return abreBases(enCopia); }, mensajes, hoy,
+        configuration::OpcionesArranque{.compruebaCarpeta = false, .copias = false},
+        [&antes](const tesmora::BasesDeTrabajo& copiadas) {
+          antes = disenos(*copiadas.motor->OpenDatabase(copiadas.ficheros.FicheroConcursos));
+        });
+    const tesmora::BasesDeTrabajo& copiadas = arranque.bases();
+    const QString& fichero = copiadas.ficheros.FicheroConcursos;
+    configuration::Formulario& formulario = arranque.formulario();
     int estado = SalidaNoConfigurado;
     QJsonValue sustituye = QJsonValue::Null;
     QJsonValue activoAntes = QJsonValue::Null;
-    if (formulario.Form_Load()) {
+    if (arranque.carga()) {
       {
         const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
         activoAntes = activo(*base);

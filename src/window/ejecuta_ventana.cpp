@@ -1,9 +1,7 @@
 #include "window/ejecuta_ventana.h"
 
-#include "configuration/formulario.h"
+#include "configuration/arranque.h"
 #include "engine/engine_error.h"
-#include "tesmora/bloqueo.h"
-#include "tesmora/copias_seguridad.h"
 #include "window/mensajes_al_dia.h"
 #include "window/mensajes_qt.h"
 #include "window/ventana_zelandra.h"
@@ -39,25 +37,17 @@ int ejecutaVentana(QApplication& app, const AbreBases& abreBases, QDate hoy, Men
   // The start-up is an event like any other: an error ends it, and the program,
   // once its text has been shown; choosing the engine reads the registry, so it
   // belongs to it.
-  tesmora::BasesDeTrabajo bases;
+  // The same refusal and copies as the command line's, before the run's first
+  // change; the window watches the boxes from the start-up's first one on.
   MensajesAlDia alDia(mensajes);
-  std::optional<tesmora::CopiasEnCarpeta> copias;
-  std::optional<configuration::Formulario> formulario;
+  std::optional<configuration::Arranque> arranque;
   std::optional<VentanaZelandra> ventana;
   try {
-    bases = abreBases();
-    // The same refusal and copies as the command line's, before the run's first
-    // change.
-    if (!bases.carpeta.isEmpty()) {
-      tesmora::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
-      tesmora::limpiaRestos(bases.carpeta);
-      copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
-    }
-    formulario.emplace(*bases.motor, alDia, hoy, bases.ficheros, copias ? &*copias : nullptr);
-    ventana.emplace(*formulario, alDia);
+    arranque.emplace(abreBases, alDia, hoy, configuration::OpcionesArranque{});
+    ventana.emplace(arranque->formulario(), alDia);
     alDia.vigila(&*ventana);
-    ventana->ponCarpetaDeTrabajo(bases.carpeta);
-    if (!formulario->Form_Load()) return EXIT_SUCCESS;
+    ventana->ponCarpetaDeTrabajo(arranque->bases().carpeta);
+    if (!arranque->carga()) return EXIT_SUCCESS;
   } catch (const engine::EngineError& error) {
     return muestraFallo(mensajes, error.text());
   } catch (const std::exception& error) {
