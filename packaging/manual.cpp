@@ -1,7 +1,7 @@
 #include "manual.h"
 
 #include "cli/linea_de_ordenes.h"
-#include "cli/linea_ventana.h"
+#include "command_line/linea_ventana.h"
 
 #include <QCommandLineOption>
 #include <QStringList>
@@ -68,13 +68,13 @@ QString manualVentana(const QString& version, const QString& fecha) {
                   QStringLiteral("instala el concurso ZELANDRA en las bases de datos de "
                                  "Tesmora")) +
          QStringLiteral(".SH SINOPSIS\n.B zelandra\n[\\fIopciones\\fR]\n") +
-         QStringLiteral(".SH DESCRIPCIÓN\n") + parrafos(cli::descripcionVentana()) +
+         QStringLiteral(".SH DESCRIPCIÓN\n") + parrafos(command_line::descripcionVentana()) +
          parrafos(QStringLiteral(
              "Desde el menú del escritorio (Radioaficionados) se abre con --ask-folder: si\n"
              "la carpeta en que arranca no tiene las bases de datos de Tesmora, pregunta\n"
              "cuál es su carpeta de trabajo.")) +
-         QStringLiteral(".SH OPCIONES\n") + opciones(cli::opcionesVentana()) +
-         QStringLiteral(".SH ESTADO DE SALIDA\n") + parrafos(cli::notasVentana()) +
+         QStringLiteral(".SH OPCIONES\n") + opciones(command_line::opcionesVentana()) +
+         QStringLiteral(".SH ESTADO DE SALIDA\n") + parrafos(command_line::notasVentana()) +
          QStringLiteral(".SH VÉASE TAMBIÉN\n.BR zelandra\\-cli (1)\n");
 }
 
@@ -104,7 +104,8 @@ QString manualCli(const QString& version, const QString& fecha) {
   }
   pagina += QStringLiteral(".SS \"zelandra-cli help [ORDEN]\"\n") +
             parrafos(QStringLiteral("Muestra la ayuda de una orden, o la del programa."));
-  pagina += QStringLiteral(".SH OPCIONES\n") + opciones({cli::opcionAyuda(), cli::opcionVersion()});
+  pagina += QStringLiteral(".SH OPCIONES\n") +
+            opciones({command_line::opcionAyuda(), command_line::opcionVersion()});
   pagina += QStringLiteral(".SH ESTADO DE SALIDA\n") +
             parrafos(QStringLiteral(
                 "El de cada orden, al final de su apartado; 64 es siempre un uso incorrecto."));

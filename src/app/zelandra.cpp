@@ -1,8 +1,7 @@
 // The window program: the configuration window on the databases of a working
 // folder.
 #include "app/elige_motor.h"
-#include "cli/linea_de_ordenes.h"
-#include "cli/linea_ventana.h"
+#include "command_line/linea_ventana.h"
 #include "platform/platform.h"
 #include "tesmora/localiza_ficheros.h"
 #include "window/aplicacion.h"
@@ -17,32 +16,33 @@
 #include <cstdlib>
 #include <variant>
 
-namespace cli = zelandra::cli;
+namespace command_line = zelandra::command_line;
 
 int main(int argc, char** argv) {
-  const auto leido = cli::analizaVentana(zelandra::platform::programArguments(argc, argv));
-  if (!std::holds_alternative<cli::OpcionesVentana>(leido)) {
+  const auto leido = command_line::analizaVentana(zelandra::platform::programArguments(argc, argv));
+  if (!std::holds_alternative<command_line::OpcionesVentana>(leido)) {
     // Typed in a terminal: on Windows this windowed program has no console of its
     // own, so it answers in the one it was started from.
     zelandra::platform::attachToParentConsole();
   }
-  if (const auto* error = std::get_if<cli::ErrorUso>(&leido)) {
+  if (const auto* error = std::get_if<command_line::ErrorUso>(&leido)) {
     const auto errores = zelandra::platform::standardError();
-    QTextStream(errores.get()) << "zelandra: " << error->texto << "\n" << cli::textoUsoVentana();
-    return cli::SalidaUsoIncorrecto;
+    QTextStream(errores.get()) << "zelandra: " << error->texto << "\n"
+                               << command_line::textoUsoVentana();
+    return command_line::SalidaUsoIncorrecto;
   }
-  if (std::holds_alternative<cli::PideAyuda>(leido)) {
+  if (std::holds_alternative<command_line::PideAyuda>(leido)) {
     const auto salida = zelandra::platform::standardOutput();
-    QTextStream(salida.get()) << cli::textoAyudaVentana();
+    QTextStream(salida.get()) << command_line::textoAyudaVentana();
     return EXIT_SUCCESS;
   }
-  if (std::holds_alternative<cli::PideVersion>(leido)) {
+  if (std::holds_alternative<command_line::PideVersion>(leido)) {
     const auto salida = zelandra::platform::standardOutput();
     QTextStream(salida.get()) << "zelandra " << ZELANDRA_VERSION << "\n";
     return EXIT_SUCCESS;
   }
-  const cli::OpcionesVentana ventana = std::get<cli::OpcionesVentana>(leido);
-  const cli::OpcionesCarpeta& opciones = ventana.carpeta;
+  const command_line::OpcionesVentana ventana = std::get<command_line::OpcionesVentana>(leido);
+  const command_line::OpcionesCarpeta& opciones = ventana.carpeta;
 
   // From here on the user may have started the program from the desktop, where
   // nobody reads standard error: every error is a message box (ejecutaVentana).

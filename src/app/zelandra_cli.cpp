@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
       salida,
       errores,
       QDate::currentDate(),
-      [](const zelandra::cli::OpcionesCarpeta& opciones) {
+      [](const zelandra::command_line::OpcionesCarpeta& opciones) {
         const QString carpeta = opciones.carpeta.isEmpty() ? QDir::currentPath()
                                                            : QDir(opciones.carpeta).absolutePath();
         return zelandra::app::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);

@@ -19,7 +19,7 @@ inline constexpr int SalidaYaConfigurado = 3;  // configured before, and no --re
 
 // Opens the working folder's databases: the engine and the names it located.
 // May throw an engine error.
-using AbreBases = std::function<tesmora::BasesDeTrabajo(const OpcionesCarpeta&)>;
+using AbreBases = std::function<tesmora::BasesDeTrabajo(const command_line::OpcionesCarpeta&)>;
 
 // The pieces of configure that preview runs too.
 

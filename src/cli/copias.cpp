@@ -13,7 +13,7 @@
 
 namespace zelandra::cli {
 
-QString carpetaDeTrabajo(const OpcionesCarpeta& carpeta) {
+QString carpetaDeTrabajo(const command_line::OpcionesCarpeta& carpeta) {
   return carpeta.carpeta.isEmpty() ? QDir::currentPath() : QDir(carpeta.carpeta).absolutePath();
 }
 
@@ -55,8 +55,8 @@ int ejecutaRestaura(const OpcionesRestaura& opciones, const AbreBases& abreBases
     const QString ruta = QDir(copias).filePath(QFileInfo(opciones.copia).fileName());
     std::unique_ptr<engine::Engine> motorDeCopias =
         engine::fileKind(ruta) == engine::FileKind::Access
-            ? abreBases(
-                  OpcionesCarpeta{copias, QStringLiteral("odbc"), opciones.carpeta.controladorOdbc})
+            ? abreBases(command_line::OpcionesCarpeta{copias, QStringLiteral("odbc"),
+                                                      opciones.carpeta.controladorOdbc})
                   .motor
             : motorDeCarpeta(copias);
     tesmora::CopiasEnCarpeta antes(carpeta, [] { return QDateTime::currentDateTime(); });

@@ -24,6 +24,6 @@ int ejecutaRestaura(const OpcionesRestaura& opciones, const AbreBases& abreBases
                     QTextStream& errores);
 
 // The working folder the options name, as an absolute path.
-QString carpetaDeTrabajo(const OpcionesCarpeta& carpeta);
+QString carpetaDeTrabajo(const command_line::OpcionesCarpeta& carpeta);
 
 }  // namespace zelandra::cli

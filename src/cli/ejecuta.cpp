@@ -11,20 +11,20 @@
 namespace zelandra::cli {
 
 int principal(const QStringList& argumentos, Entorno& entorno) {
-  const std::variant<Orden, ErrorUso> leido = analiza(argumentos);
-  if (const ErrorUso* error = std::get_if<ErrorUso>(&leido)) {
+  const std::variant<Orden, command_line::ErrorUso> leido = analiza(argumentos);
+  if (const command_line::ErrorUso* error = std::get_if<command_line::ErrorUso>(&leido)) {
     entorno.errores << "zelandra-cli: " << error->texto << "\n" << textoUso(error->orden);
     entorno.errores.flush();
-    return SalidaUsoIncorrecto;
+    return command_line::SalidaUsoIncorrecto;
   }
   return std::visit(
       [&entorno](const auto& orden) -> int {
         using T = std::decay_t<decltype(orden)>;
-        if constexpr (std::is_same_v<T, PideAyuda>) {
+        if constexpr (std::is_same_v<T, command_line::PideAyuda>) {
           entorno.salida << textoAyuda(orden.orden);
           entorno.salida.flush();
           return 0;
-        } else if constexpr (std::is_same_v<T, PideVersion>) {
+        } else if constexpr (std::is_same_v<T, command_line::PideVersion>) {
           entorno.salida << "zelandra-cli " << QCoreApplication::applicationVersion() << "\n";
           entorno.salida.flush();
           return 0;

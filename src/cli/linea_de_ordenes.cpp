@@ -1,6 +1,6 @@
 #include "cli/linea_de_ordenes.h"
 
-#include "cli/opciones_comunes.h"
+#include "command_line/opciones_comunes.h"
 #include "tesmora/localiza_ficheros.h"
 
 #include <QCommandLineParser>
@@ -32,35 +32,36 @@ struct DefinicionOrden {
 
 // The choices of the window, shared by configure and preview.
 QList<QCommandLineOption> opcionesEleccion() {
-  return opcionesCarpeta() + QList<QCommandLineOption>{
-                                 {QStringLiteral("participant"),
-                                  QStringLiteral("Tipo de participante: contestant, CONCURSANTE;\n"
-                                                 "club, MIEMBRO O MIEMBRA DE LA ORVALIS;\n"
-                                                 "station, ESTACIÓN EH7KZU. Por omisión:\n"
-                                                 "contestant."),
-                                  QStringLiteral("contestant|club|station")},
-                                 {QStringLiteral("location"),
-                                  QStringLiteral("Ubicación de la estación: fixed, Ubicación\n"
-                                                 "Fija; same-district, Transportable en mismo\n"
-                                                 "distrito; other-district, Transportable en\n"
-                                                 "otro distrito (pide --district). Por\n"
-                                                 "omisión: fixed."),
-                                  QStringLiteral("fixed|same-district|other-district")},
-                                 {QStringLiteral("district"),
-                                  QStringLiteral("Distrito desde donde se sale (EA1, EA2...),\n"
-                                                 "tecleado en mayúsculas; solo con\n"
-                                                 "--location other-district."),
-                                  QStringLiteral("TEXTO")},
-                                 {QStringLiteral("reference"),
-                                  QStringLiteral("Matrícula o control en el concurso, en lugar\n"
-                                                 "del propuesto; tecleado en mayúsculas, de 5\n"
-                                                 "caracteres como mucho."),
-                                  QStringLiteral("TEXTO")},
-                                 {QStringLiteral("replace"),
-                                  QStringLiteral("Si el concurso ya estaba configurado, lo\n"
-                                                 "sustituye (responde Sí a las dos preguntas).\n"
-                                                 "Sin esta opción no se toca y la salida es 3.")},
-                             };
+  return command_line::opcionesCarpeta() +
+         QList<QCommandLineOption>{
+             {QStringLiteral("participant"),
+              QStringLiteral("Tipo de participante: contestant, CONCURSANTE;\n"
+                             "club, MIEMBRO O MIEMBRA DE LA ORVALIS;\n"
+                             "station, ESTACIÓN EH7KZU. Por omisión:\n"
+                             "contestant."),
+              QStringLiteral("contestant|club|station")},
+             {QStringLiteral("location"),
+              QStringLiteral("Ubicación de la estación: fixed, Ubicación\n"
+                             "Fija; same-district, Transportable en mismo\n"
+                             "distrito; other-district, Transportable en\n"
+                             "otro distrito (pide --district). Por\n"
+                             "omisión: fixed."),
+              QStringLiteral("fixed|same-district|other-district")},
+             {QStringLiteral("district"),
+              QStringLiteral("Distrito desde donde se sale (EA1, EA2...),\n"
+                             "tecleado en mayúsculas; solo con\n"
+                             "--location other-district."),
+              QStringLiteral("TEXTO")},
+             {QStringLiteral("reference"),
+              QStringLiteral("Matrícula o control en el concurso, en lugar\n"
+                             "del propuesto; tecleado en mayúsculas, de 5\n"
+                             "caracteres como mucho."),
+              QStringLiteral("TEXTO")},
+             {QStringLiteral("replace"),
+              QStringLiteral("Si el concurso ya estaba configurado, lo\n"
+                             "sustituye (responde Sí a las dos preguntas).\n"
+                             "Sin esta opción no se toca y la salida es 3.")},
+         };
 }
 
 // A text for a box, its letters and accents composed as a keyboard types them
@@ -89,21 +90,22 @@ QList<QCommandLineOption> opcionesVistaPrevia() {
 // The choices of the window, as configure and preview read them.
 Lectura leeEleccion(const QCommandLineParser& parser) {
   OpcionesConfigure opciones;
-  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
-  if (std::optional<QString> error =
-          eligeEntre<Participante>(parser, QStringLiteral("participant"),
-                                   {{QStringLiteral("contestant"), Participante::Option1},
-                                    {QStringLiteral("club"), Participante::Option2},
-                                    {QStringLiteral("station"), Participante::Option3}},
-                                   opciones.participante)) {
+  if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
+    return *error;
+  if (std::optional<QString> error = command_line::eligeEntre<Participante>(
+          parser, QStringLiteral("participant"),
+          {{QStringLiteral("contestant"), Participante::Option1},
+           {QStringLiteral("club"), Participante::Option2},
+           {QStringLiteral("station"), Participante::Option3}},
+          opciones.participante)) {
     return *error;
   }
-  if (std::optional<QString> error =
-          eligeEntre<Ubicacion>(parser, QStringLiteral("location"),
-                                {{QStringLiteral("fixed"), Ubicacion::EstacionFija},
-                                 {QStringLiteral("same-district"), Ubicacion::MismoDistrito},
-                                 {QStringLiteral("other-district"), Ubicacion::DistintoDistrito}},
-                                opciones.ubicacion)) {
+  if (std::optional<QString> error = command_line::eligeEntre<Ubicacion>(
+          parser, QStringLiteral("location"),
+          {{QStringLiteral("fixed"), Ubicacion::EstacionFija},
+           {QStringLiteral("same-district"), Ubicacion::MismoDistrito},
+           {QStringLiteral("other-district"), Ubicacion::DistintoDistrito}},
+          opciones.ubicacion)) {
     return *error;
   }
   if (parser.isSet(QStringLiteral("district"))) {
@@ -139,7 +141,7 @@ Lectura leeVistaPrevia(const QCommandLineParser& parser) {
 }
 
 QList<QCommandLineOption> opcionesCheck() {
-  return opcionesCarpeta() +
+  return command_line::opcionesCarpeta() +
          QList<QCommandLineOption>{
              {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
          };
@@ -156,7 +158,8 @@ QList<QCommandLineOption> opcionesRepair() {
 template <typename Opciones>
 Lectura leeComprueba(const QCommandLineParser& parser) {
   Opciones opciones;
-  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
+  if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
+    return *error;
   opciones.json = parser.isSet(QStringLiteral("json"));
   if constexpr (std::is_same_v<Opciones, OpcionesRepair>) {
     opciones.sinCopia = parser.isSet(QStringLiteral("no-backup"));
@@ -166,13 +169,15 @@ Lectura leeComprueba(const QCommandLineParser& parser) {
 
 Lectura leeCopias(const QCommandLineParser& parser) {
   OpcionesCopias opciones;
-  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
+  if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
+    return *error;
   return opciones;
 }
 
 Lectura leeRestaura(const QCommandLineParser& parser) {
   OpcionesRestaura opciones;
-  if (std::optional<QString> error = leeCarpeta(parser, opciones.carpeta)) return *error;
+  if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
+    return *error;
   const QStringList sueltos = parser.positionalArguments();
   if (sueltos.isEmpty() || sueltos.first().isEmpty()) {
     return QStringLiteral("falta la copia que restaurar (vea «zelandra-cli backups»)");
@@ -240,18 +245,18 @@ Lectura leeMuestra(const QCommandLineParser& parser) {
     }
     muestra.Libro = libro;
   }
-  if (std::optional<QString> error = eligeEntre<tesmora::DisenoConcursos>(
+  if (std::optional<QString> error = command_line::eligeEntre<tesmora::DisenoConcursos>(
           parser, QStringLiteral("layout"),
           {{QStringLiteral("old"), tesmora::DisenoConcursos::Antiguo},
            {QStringLiteral("current"), tesmora::DisenoConcursos::Actual}},
           muestra.concursos)) {
     return *error;
   }
-  if (std::optional<QString> error =
-          eligeEntre<tesmora::DisenoLibro>(parser, QStringLiteral("logbook"),
-                                           {{QStringLiteral("old"), tesmora::DisenoLibro::Antiguo},
-                                            {QStringLiteral("new"), tesmora::DisenoLibro::Nuevo}},
-                                           muestra.libro)) {
+  if (std::optional<QString> error = command_line::eligeEntre<tesmora::DisenoLibro>(
+          parser, QStringLiteral("logbook"),
+          {{QStringLiteral("old"), tesmora::DisenoLibro::Antiguo},
+           {QStringLiteral("new"), tesmora::DisenoLibro::Nuevo}},
+          muestra.libro)) {
     return *error;
   }
   return opciones;
@@ -333,7 +338,7 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "tamaño y la base de datos que copian. Se guardan las diez últimas de\n"
                       "cada base."),
        QStringLiteral("Salida: 0; 64 uso incorrecto.\n"),
-       opcionesCarpeta,
+       command_line::opcionesCarpeta,
        leeCopias},
       {QStringLiteral("restore"), QStringLiteral("COPIA"),
        QStringLiteral("Pone una copia de seguridad en lugar de su base de datos."),
@@ -347,7 +352,7 @@ const std::vector<DefinicionOrden>& ordenes() {
            "restaurada."),
        QStringLiteral("Salida: 0 restaurada; 2 rechazada o fallida, sin cambios; 64 uso\n"
                       "incorrecto.\n"),
-       opcionesCarpeta, leeRestaura},
+       command_line::opcionesCarpeta, leeRestaura},
       {QStringLiteral("create-sample"), QStringLiteral("CARPETA"),
        QStringLiteral("Crea bases de datos de prueba con la forma de las de Tesmora."),
        QStringLiteral("Crea en CARPETA (y la carpeta, si no existe) un juego nuevo de bases\n"
@@ -366,18 +371,19 @@ const DefinicionOrden* busca(const QString& nombre) {
   return nullptr;
 }
 
-std::variant<Orden, ErrorUso> analizaOrden(const DefinicionOrden& orden,
-                                           const QStringList& argumentos) {
+std::variant<Orden, command_line::ErrorUso> analizaOrden(const DefinicionOrden& orden,
+                                                         const QStringList& argumentos) {
   QCommandLineParser parser;
   parser.addOptions(orden.opciones());
-  parser.addOption(opcionAyuda());
+  parser.addOption(command_line::opcionAyuda());
   const int posicionales = orden.argumentos.isEmpty() ? 0 : 1;
-  if (std::optional<QString> error = analizaCon(parser, argumentos, posicionales)) {
-    return ErrorUso{*error, orden.nombre};
+  if (std::optional<QString> error = command_line::analizaCon(parser, argumentos, posicionales)) {
+    return command_line::ErrorUso{*error, orden.nombre};
   }
-  if (parser.isSet(QStringLiteral("help"))) return Orden{PideAyuda{orden.nombre}};
+  if (parser.isSet(QStringLiteral("help"))) return Orden{command_line::PideAyuda{orden.nombre}};
   Lectura leido = orden.lee(parser);
-  if (const QString* error = std::get_if<QString>(&leido)) return ErrorUso{*error, orden.nombre};
+  if (const QString* error = std::get_if<QString>(&leido))
+    return command_line::ErrorUso{*error, orden.nombre};
   return std::get<Orden>(std::move(leido));
 }
 
@@ -407,33 +413,36 @@ QString sinopsis(const DefinicionOrden& orden) {
 
 }  // namespace
 
-std::variant<Orden, ErrorUso> analiza(const QStringList& argumentos) {
-  if (argumentos.isEmpty()) return ErrorUso{QStringLiteral("falta la orden"), {}};
+std::variant<Orden, command_line::ErrorUso> analiza(const QStringList& argumentos) {
+  if (argumentos.isEmpty()) return command_line::ErrorUso{QStringLiteral("falta la orden"), {}};
   const QString& primero = argumentos.first();
   const QStringList resto = argumentos.mid(1);
   if (primero == QLatin1String("help")) {
     if (resto.size() > 1) {
-      return ErrorUso{QStringLiteral("argumento inesperado: '%1'").arg(resto.at(1)), {}};
+      return command_line::ErrorUso{QStringLiteral("argumento inesperado: '%1'").arg(resto.at(1)),
+                                    {}};
     }
-    if (resto.isEmpty()) return Orden{PideAyuda{}};
+    if (resto.isEmpty()) return Orden{command_line::PideAyuda{}};
     if (!busca(resto.first())) {
-      return ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(resto.first()), {}};
+      return command_line::ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(resto.first()),
+                                    {}};
     }
-    return Orden{PideAyuda{resto.first()}};
+    return Orden{command_line::PideAyuda{resto.first()}};
   }
   if (primero.startsWith(QLatin1Char('-'))) {
     QCommandLineParser parser;
-    parser.addOption(opcionAyuda());
-    parser.addOption(opcionVersion());
-    if (std::optional<QString> error = analizaCon(parser, argumentos, 0)) {
-      return ErrorUso{*error, {}};
+    parser.addOption(command_line::opcionAyuda());
+    parser.addOption(command_line::opcionVersion());
+    if (std::optional<QString> error = command_line::analizaCon(parser, argumentos, 0)) {
+      return command_line::ErrorUso{*error, {}};
     }
-    if (parser.isSet(QStringLiteral("help"))) return Orden{PideAyuda{}};
-    if (parser.isSet(QStringLiteral("version"))) return Orden{PideVersion{}};
-    return ErrorUso{QStringLiteral("falta la orden"), {}};
+    if (parser.isSet(QStringLiteral("help"))) return Orden{command_line::PideAyuda{}};
+    if (parser.isSet(QStringLiteral("version"))) return Orden{command_line::PideVersion{}};
+    return command_line::ErrorUso{QStringLiteral("falta la orden"), {}};
   }
   const DefinicionOrden* orden = busca(primero);
-  if (orden == nullptr) return ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(primero), {}};
+  if (orden == nullptr)
+    return command_line::ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(primero), {}};
   return analizaOrden(*orden, resto);
 }
 
@@ -458,7 +467,8 @@ QString textoAyuda(const QString& nombre) {
   if (const DefinicionOrden* orden = busca(nombre)) {
     return QStringLiteral("Uso: %1\n\n%2\n\nOpciones:\n%3\n%4")
         .arg(sinopsis(*orden), orden->descripcion,
-             listaDeOpciones(orden->opciones() + QList<QCommandLineOption>{opcionAyuda()}),
+             command_line::listaDeOpciones(orden->opciones() +
+                                           QList<QCommandLineOption>{command_line::opcionAyuda()}),
              orden->notas);
   }
   constexpr int anchoNombre = 32;
@@ -471,7 +481,9 @@ QString textoAyuda(const QString& nombre) {
   }
   texto += QStringLiteral("  help [ORDEN]").leftJustified(anchoNombre) +
            QStringLiteral("Muestra la ayuda de una orden.\n");
-  texto += QStringLiteral("\nOpciones:\n") + listaDeOpciones({opcionAyuda(), opcionVersion()});
+  texto +=
+      QStringLiteral("\nOpciones:\n") +
+      command_line::listaDeOpciones({command_line::opcionAyuda(), command_line::opcionVersion()});
   texto +=
       QStringLiteral("\nEscriba «zelandra-cli help ORDEN» para ver las opciones de una orden.\n");
   return texto;
@@ -487,7 +499,8 @@ std::vector<AyudaOrden> ayudaDeLasOrdenes() {
   std::vector<AyudaOrden> ayuda;
   for (const DefinicionOrden& orden : ordenes()) {
     ayuda.push_back({orden.nombre, orden.argumentos, orden.resumen, orden.descripcion,
-                     orden.opciones() + QList<QCommandLineOption>{opcionAyuda()}, orden.notas});
+                     orden.opciones() + QList<QCommandLineOption>{command_line::opcionAyuda()},
+                     orden.notas});
   }
   return ayuda;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/opciones_comunes.h"
+#include "command_line/opciones_comunes.h"
 #include "configuration/estado_ventana.h"
 #include "tesmora/muestras.h"
 
@@ -32,29 +32,10 @@
 
 namespace zelandra::cli {
 
-// The exit status of a command line that cannot be understood (EX_USAGE).
-inline constexpr int SalidaUsoIncorrecto = 64;
-
-// What was wrong with the command line, in Spanish, one line; `orden` is the
-// command whose usage goes with it (empty: the program's).
-struct ErrorUso {
-  QString texto;
-  QString orden;
-};
-
-// help [COMMAND], --help, or COMMAND --help: the help of `orden` (empty: the
-// program's).
-struct PideAyuda {
-  QString orden;
-};
-
-// --version.
-struct PideVersion {};
-
 // configure: the window's start-up and its click on "Aceptar y CONFIGURAR", with
 // the choices in the terms of the window.
 struct OpcionesConfigure {
-  OpcionesCarpeta carpeta;
+  command_line::OpcionesCarpeta carpeta;
   configuration::Participante participante = configuration::Participante::Option1;
   configuration::Ubicacion ubicacion = configuration::Ubicacion::EstacionFija;
   std::optional<QString> distrito;    // typed into Distrito
@@ -71,19 +52,19 @@ struct OpcionesVistaPrevia {
 
 // check and repair: what interrupted installers leave behind, found and mended.
 struct OpcionesComprueba {
-  OpcionesCarpeta carpeta;
+  command_line::OpcionesCarpeta carpeta;
   bool json = false;      // --json
   bool sinCopia = false;  // repair --no-backup
 };
 
 // backups: the copies of the folder's databases, newest first.
 struct OpcionesCopias {
-  OpcionesCarpeta carpeta;
+  command_line::OpcionesCarpeta carpeta;
 };
 
 // restore BACKUP: a copy put back in place of its database.
 struct OpcionesRestaura {
-  OpcionesCarpeta carpeta;
+  command_line::OpcionesCarpeta carpeta;
   QString copia;
 };
 
@@ -97,9 +78,9 @@ struct OpcionesCreaMuestra {
 struct OpcionesCheck : OpcionesComprueba {};
 struct OpcionesRepair : OpcionesComprueba {};
 
-using Orden =
-    std::variant<PideAyuda, PideVersion, OpcionesConfigure, OpcionesVistaPrevia, OpcionesCheck,
-                 OpcionesRepair, OpcionesCopias, OpcionesRestaura, OpcionesCreaMuestra>;
+using Orden = std::variant<command_line::PideAyuda, command_line::PideVersion, OpcionesConfigure,
+                           OpcionesVistaPrevia, OpcionesCheck, OpcionesRepair, OpcionesCopias,
+                           OpcionesRestaura, OpcionesCreaMuestra>;
 
 // Reads the arguments that follow the program's name. Options take their value as
 // the next argument or after '=' (--book=Club); a single dash works as two
@@ -107,7 +88,7 @@ using Orden =
 // a missing or repeated value, a stray argument, a book name that could lead
 // outside the folder. The length of --reference is not checked here: configure
 // refuses a reference longer than its box.
-std::variant<Orden, ErrorUso> analiza(const QStringList& argumentos);
+std::variant<Orden, command_line::ErrorUso> analiza(const QStringList& argumentos);
 
 // The full help of `orden` (empty: the program's, listing the commands), and the
 // short usage shown after an error.

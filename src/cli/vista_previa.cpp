@@ -281,7 +281,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
         {QStringLiteral("contest"), rutaParaMostrar(bases, bases.ficheros.FicheroConcursos)},
         {QStringLiteral("logbook"), rutaParaMostrar(bases, bases.ficheros.FicheroLibro)}};
 
-    OpcionesCarpeta enCopia = configure.carpeta;
+    command_line::OpcionesCarpeta enCopia = configure.carpeta;
     enCopia.carpeta = privada.path();
     QString cajas;
     QTextStream mensajesTexto(&cajas);

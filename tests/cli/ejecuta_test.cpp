@@ -32,7 +32,7 @@ class Programa {
       : salidaTexto_(&salida),
         erroresTexto_(&errores),
         entorno_{salidaTexto_, erroresTexto_, QDate(2025, 6, 1),
-                 [this, &bases](const OpcionesCarpeta& carpeta) {
+                 [this, &bases](const command_line::OpcionesCarpeta& carpeta) {
                    carpetas.append(carpeta.carpeta);
                    tesmora::BasesDeTrabajo abiertas;
                    abiertas.motor = bases.otroMotor();
@@ -94,7 +94,7 @@ TEST(EjecutaPrincipal, UsoIncorrectoAyudaYVersion) {
   Programa programa(vacia);
 
   EXPECT_EQ(programa.ejecuta({QStringLiteral("configure"), QStringLiteral("--replce")}),
-            SalidaUsoIncorrecto);
+            command_line::SalidaUsoIncorrecto);
   EXPECT_TRUE(programa.errores.startsWith(
       QStringLiteral("zelandra-cli: opción desconocida: '--replce'\nUso: zelandra-cli configure ")))
       << programa.errores.toStdString();

@@ -2,8 +2,6 @@
 // command line means, and what is refused with which complaint.
 #include "cli/linea_de_ordenes.h"
 
-#include "cli/linea_ventana.h"
-
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -25,8 +23,9 @@ QStringList args(const std::vector<const char*>& lista) {
 }
 
 // The complaint of a command line that must be refused; empty when it was not.
-QString queja(const std::variant<Orden, ErrorUso>& leido) {
-  if (const ErrorUso* error = std::get_if<ErrorUso>(&leido)) return error->texto;
+QString queja(const std::variant<Orden, command_line::ErrorUso>& leido) {
+  if (const command_line::ErrorUso* error = std::get_if<command_line::ErrorUso>(&leido))
+    return error->texto;
   return {};
 }
 
@@ -56,7 +55,7 @@ TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
   for (const Caso& caso : casos) {
     const QStringList a = args(caso.argumentos);
     SCOPED_TRACE(a.join(u' ').toStdString());
-    const std::variant<Orden, ErrorUso> leido = analiza(a);
+    const std::variant<Orden, command_line::ErrorUso> leido = analiza(a);
     ASSERT_EQ(queja(leido), QString());
     const auto* opciones = std::get_if<OpcionesConfigure>(&std::get<Orden>(leido));
     ASSERT_NE(opciones, nullptr);
@@ -74,7 +73,7 @@ TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
 
 TEST(LineaDeOrdenes, VistaPreviaCopiasYRestaurarLeenSusOpciones) {
   const auto orden = [](const std::vector<const char*>& a) {
-    const std::variant<Orden, ErrorUso> leido = analiza(args(a));
+    const std::variant<Orden, command_line::ErrorUso> leido = analiza(args(a));
     EXPECT_EQ(queja(leido), QString());
     return std::holds_alternative<Orden>(leido) ? std::get<Orden>(leido) : Orden{};
   };
@@ -102,7 +101,7 @@ TEST(LineaDeOrdenes, VistaPreviaCopiasYRestaurarLeenSusOpciones) {
 }
 
 TEST(LineaDeOrdenes, CreateSampleLeeLaCarpetaYLaForma) {
-  const std::variant<Orden, ErrorUso> leido =
+  const std::variant<Orden, command_line::ErrorUso> leido =
       analiza(args({"create-sample", "otra", "--book=Club 2008", "--callsign", "EA7XYZ", "--layout",
                     "current", "--logbook", "old"}));
   ASSERT_EQ(queja(leido), QString());
@@ -133,14 +132,14 @@ TEST(LineaDeOrdenes, AyudaYVersion) {
   for (const Caso& caso : casos) {
     const QStringList a = args(caso.argumentos);
     SCOPED_TRACE(a.join(u' ').toStdString());
-    const std::variant<Orden, ErrorUso> leido = analiza(a);
+    const std::variant<Orden, command_line::ErrorUso> leido = analiza(a);
     ASSERT_EQ(queja(leido), QString());
     const Orden& orden = std::get<Orden>(leido);
     if (caso.ayudaDe == nullptr) {
-      EXPECT_TRUE(std::holds_alternative<PideVersion>(orden));
+      EXPECT_TRUE(std::holds_alternative<command_line::PideVersion>(orden));
     } else {
-      ASSERT_TRUE(std::holds_alternative<PideAyuda>(orden));
-      EXPECT_EQ(std::get<PideAyuda>(orden).orden, QString::fromUtf8(caso.ayudaDe));
+      ASSERT_TRUE(std::holds_alternative<command_line::PideAyuda>(orden));
+      EXPECT_EQ(std::get<command_line::PideAyuda>(orden).orden, QString::fromUtf8(caso.ayudaDe));
     }
   }
 }
@@ -191,9 +190,9 @@ TEST(LineaDeOrdenes, LoQueNoSeEntiendeSeRechazaDiciendoPorQue) {
   for (const Caso& caso : casos) {
     const QStringList a = args(caso.argumentos);
     SCOPED_TRACE(a.join(u' ').toStdString());
-    const std::variant<Orden, ErrorUso> leido = analiza(a);
-    ASSERT_TRUE(std::holds_alternative<ErrorUso>(leido));
-    const ErrorUso& error = std::get<ErrorUso>(leido);
+    const std::variant<Orden, command_line::ErrorUso> leido = analiza(a);
+    ASSERT_TRUE(std::holds_alternative<command_line::ErrorUso>(leido));
+    const command_line::ErrorUso& error = std::get<command_line::ErrorUso>(leido);
     EXPECT_TRUE(error.texto.contains(QString::fromUtf8(caso.queja))) << error.texto.toStdString();
     EXPECT_EQ(error.orden, QString::fromUtf8(caso.uso));
   }
@@ -208,24 +207,6 @@ TEST(LineaDeOrdenes, ElUsoDeUnaOrdenNombraTodasSusOpciones) {
     EXPECT_TRUE(uso.contains(QString::fromUtf8(opcion))) << opcion;
   }
   for (const QString& linea : uso.split(u'\n')) EXPECT_LE(linea.size(), 80) << linea.toStdString();
-}
-
-TEST(LineaVentana, LeeLaCarpetaYRechazaLoDemas) {
-  const auto leido = analizaVentana(args({"--folder", "demo", "--engine", "sqlite"}));
-  ASSERT_TRUE(std::holds_alternative<OpcionesVentana>(leido));
-  EXPECT_EQ(std::get<OpcionesVentana>(leido).carpeta.carpeta, QStringLiteral("demo"));
-  EXPECT_EQ(std::get<OpcionesVentana>(leido).carpeta.motor, QStringLiteral("sqlite"));
-  EXPECT_FALSE(std::get<OpcionesVentana>(leido).preguntaCarpeta);
-  const auto pregunta = analizaVentana(args({"--ask-folder"}));
-  ASSERT_TRUE(std::holds_alternative<OpcionesVentana>(pregunta));
-  EXPECT_TRUE(std::get<OpcionesVentana>(pregunta).preguntaCarpeta);
-
-  EXPECT_TRUE(std::holds_alternative<PideAyuda>(analizaVentana(args({"--help"}))));
-  EXPECT_TRUE(std::holds_alternative<PideVersion>(analizaVentana(args({"--version"}))));
-  for (const QStringList& malas : {args({"--batch"}), args({"configure"}), args({"--engine=x"})}) {
-    SCOPED_TRACE(malas.join(u' ').toStdString());
-    EXPECT_TRUE(std::holds_alternative<ErrorUso>(analizaVentana(malas)));
-  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "manual.h"
 
 #include "cli/linea_de_ordenes.h"
-#include "cli/linea_ventana.h"
+#include "command_line/linea_ventana.h"
 
 #include <QProcess>
 
@@ -56,11 +56,11 @@ TEST(Manual, LaPaginaDeZelandraCliTieneCadaOrdenConSusOpcionesYSuSalida) {
 
 TEST(Manual, LaPaginaDeLaVentanaTieneSusOpcionesYSuSalida) {
   const QString pagina = manualVentana(QStringLiteral("1.0.0"), QStringLiteral("2026-12-16"));
-  for (const QCommandLineOption& opcion : cli::opcionesVentana()) {
+  for (const QCommandLineOption& opcion : command_line::opcionesVentana()) {
     EXPECT_TRUE(pagina.contains(comoOpcion(opcion.names().constLast())))
         << opcion.names().constLast().toStdString();
   }
-  EXPECT_TRUE(pagina.contains(roff(cli::notasVentana().trimmed())));
+  EXPECT_TRUE(pagina.contains(roff(command_line::notasVentana().trimmed())));
   EXPECT_TRUE(pagina.contains(QStringLiteral("\\-\\-ask\\-folder")));
 }
 

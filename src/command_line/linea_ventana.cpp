@@ -1,10 +1,10 @@
-#include "cli/linea_ventana.h"
+#include "command_line/linea_ventana.h"
 
-#include "cli/opciones_comunes.h"
+#include "command_line/opciones_comunes.h"
 
 #include <QCommandLineParser>
 
-namespace zelandra::cli {
+namespace zelandra::command_line {
 
 namespace {
 
@@ -64,4 +64,4 @@ QString textoAyudaVentana() {
          QStringLiteral("\n") + notasVentana();
 }
 
-}  // namespace zelandra::cli
+}  // namespace zelandra::command_line

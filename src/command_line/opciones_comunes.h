@@ -13,7 +13,26 @@
 // with QCommandLineParser with every complaint in Spanish, and the list of
 // options of a help text.
 
-namespace zelandra::cli {
+namespace zelandra::command_line {
+
+// The exit status of a command line that cannot be understood (EX_USAGE).
+inline constexpr int SalidaUsoIncorrecto = 64;
+
+// What was wrong with the command line, in Spanish, one line; `orden` is the
+// command whose usage goes with it (empty: the program's).
+struct ErrorUso {
+  QString texto;
+  QString orden;
+};
+
+// help [COMMAND], --help, or COMMAND --help: the help of `orden` (empty: the
+// program's).
+struct PideAyuda {
+  QString orden;
+};
+
+// --version.
+struct PideVersion {};
 
 // The working folder and the engine on it: --folder, --engine, --odbc-driver.
 struct OpcionesCarpeta {
@@ -63,4 +82,4 @@ std::optional<QString> eligeEntre(const QCommandLineParser& parser, const QStrin
 // description's lines on the right.
 QString listaDeOpciones(const QList<QCommandLineOption>& opciones);
 
-}  // namespace zelandra::cli
+}  // namespace zelandra::command_line

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/linea_de_ordenes.h"
+#include "command_line/opciones_comunes.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@
 //   zelandra [--folder DIR] [--ask-folder] [--engine sqlite|odbc] [--odbc-driver NAME]
 //   zelandra --help | --version
 
-namespace zelandra::cli {
+namespace zelandra::command_line {
 
 struct OpcionesVentana {
   OpcionesCarpeta carpeta;
@@ -36,4 +36,4 @@ QString descripcionVentana();
 QList<QCommandLineOption> opcionesVentana();
 QString notasVentana();
 
-}  // namespace zelandra::cli
+}  // namespace zelandra::command_line

@@ -1,8 +1,8 @@
-#include "cli/opciones_comunes.h"
+#include "command_line/opciones_comunes.h"
 
 #include <QRegularExpression>
 
-namespace zelandra::cli {
+namespace zelandra::command_line {
 
 namespace {
 
@@ -124,4 +124,4 @@ QString listaDeOpciones(const QList<QCommandLineOption>& opciones) {
   return texto;
 }
 
-}  // namespace zelandra::cli
+}  // namespace zelandra::command_line
