@@ -1,5 +1,8 @@
 #include "engine/engine.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace zelandra::engine {
 
 QString Query::text() const {
@@ -11,29 +14,48 @@ QString Query::text() const {
   return sql;
 }
 
-Transaction::Transaction(Database& database, Exclusion exclusion) : database_(database) {
+Transaction::Transaction(Database& database, Exclusion exclusion) : database_(&database) {
   switch (exclusion) {
     case Exclusion::Writers:
-      database_.BeginTrans();
+      database.BeginTrans();
       return;
     case Exclusion::Everyone:
-      database_.BeginExclusiveTrans();
+      database.BeginExclusiveTrans();
       return;
   }
 }
 
 Transaction::~Transaction() {
-  if (done_) return;
-  try {
-    database_.Rollback();
-  } catch (...) {
-    // The database rolls back on its own when it closes; nothing better to do here.
+  rollBack();
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : database_(std::exchange(other.database_, nullptr)) {}
+
+Transaction& Transaction::operator=(Transaction&& other) noexcept {
+  if (this != &other) {
+    rollBack();
+    database_ = std::exchange(other.database_, nullptr);
   }
+  return *this;
 }
 
 void Transaction::commit() {
-  database_.CommitTrans();
-  done_ = true;
+  if (database_ == nullptr) {
+    throw std::logic_error("commit of a transaction that was committed already or moved");
+  }
+  database_->CommitTrans();
+  database_ = nullptr;
+}
+
+void Transaction::rollBack() noexcept {
+  if (database_ == nullptr) return;
+  try {
+    database_->Rollback();
+  } catch (...) {
+    // The database rolls back on its own when it closes; nothing better to do here.
+  }
+  database_ = nullptr;
 }
 
 bool hasField(Database& database, const QString& table, const QString& name) {

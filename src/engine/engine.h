@@ -265,18 +265,28 @@ enum class Exclusion { Writers, Everyone };
 
 // Keeps a transaction open until commit(); rolls it back when destroyed without
 // commit, as when an exception passes. Never throws from its destructor.
+//
+// Movable: the transaction goes with the guard, and the guard moved from holds
+// none (its destructor does nothing). Assigning over a guard that holds an open
+// transaction rolls that one back first. commit() on a guard that holds none
+// (committed already, or moved from) is a fault of the program: it throws
+// std::logic_error and touches no database. A commit that fails leaves the
+// transaction open, for the destructor to roll back.
 class Transaction {
  public:
   explicit Transaction(Database& database, Exclusion exclusion = Exclusion::Writers);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
+  Transaction(Transaction&& other) noexcept;
+  Transaction& operator=(Transaction&& other) noexcept;
 
   void commit();
 
  private:
-  Database& database_;
-  bool done_ = false;
+  void rollBack() noexcept;
+
+  Database* database_;  // null once committed or moved from
 };
 
 // Whether `table` has a field named exactly `name` (case and accents count):

@@ -35,4 +35,8 @@ platform::Failure copyBytes(const QString& source, const QString& destination) {
   return {};
 }
 
+PartialFile::~PartialFile() {
+  if (!kept_) QFile::remove(path_);
+}
+
 }  // namespace zelandra::engine

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace zelandra::engine {
 
 // Copies the bytes of the file `source` into `destination`, created or emptied
@@ -11,5 +13,22 @@ namespace zelandra::engine {
 // kill leaves is `destination`, which its caller knows how to find). Empty when
 // done, else a Spanish reason ("no queda espacio en el disco").
 platform::Failure copyBytes(const QString& source, const QString& destination);
+
+// A file being made at `path`, removed when the guard is destroyed unless keep()
+// ran first: what a step leaves half made when it throws goes with the exception.
+class PartialFile {
+ public:
+  explicit PartialFile(QString path) : path_(std::move(path)) {}
+  ~PartialFile();
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+
+  // The file is whole: it stays.
+  void keep() { kept_ = true; }
+
+ private:
+  QString path_;
+  bool kept_ = false;
+};
 
 }  // namespace zelandra::engine

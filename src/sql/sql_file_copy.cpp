@@ -1,6 +1,7 @@
 #include "sql/sql_file_copy.h"
 
 #include "engine/engine_error.h"
+#include "engine/file_copy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,12 +26,9 @@ void copyDatabaseFile(const SqlDialect& dialect, const engine::ResolvedFile& sou
     throw engine::engineFailure(QFileInfo(destination).fileName(),
                                 QStringLiteral("ya existe un archivo con ese nombre"));
   }
-  try {
-    dialect.copyFile(source, destination);
-  } catch (...) {
-    QFile::remove(destination);
-    throw;
-  }
+  engine::PartialFile copy(destination);
+  dialect.copyFile(source, destination);
+  copy.keep();
 }
 
 }  // namespace zelandra::sql

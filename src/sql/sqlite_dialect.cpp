@@ -1,6 +1,7 @@
 #include "sql/sqlite_dialect.h"
 
 #include "engine/engine_error.h"
+#include "engine/file_copy.h"
 #include "sql/sql_database.h"
 #include "sql/sqlite_ddl.h"
 
@@ -356,16 +357,14 @@ std::unique_ptr<engine::Database> createSqliteDatabase(
         file.name, QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
   }
   created.close();
-  try {
-    std::shared_ptr<SqlConnection> connection = connect(file);
-    // Writes the header: from now on the file is a database, not an empty file.
-    connection->run(QStringLiteral("PRAGMA user_version = 0"), {},
-                    QStringLiteral("no se pudo escribir la base de datos nueva"));
-    return makeSqlDatabase(std::move(connection), fileName);
-  } catch (...) {
-    QFile::remove(file.path);
-    throw;
-  }
+  engine::PartialFile partial(file.path);
+  std::shared_ptr<SqlConnection> connection = connect(file);
+  // Writes the header: from now on the file is a database, not an empty file.
+  connection->run(QStringLiteral("PRAGMA user_version = 0"), {},
+                  QStringLiteral("no se pudo escribir la base de datos nueva"));
+  std::unique_ptr<engine::Database> database = makeSqlDatabase(std::move(connection), fileName);
+  partial.keep();
+  return database;
 }
 
 }  // namespace zelandra::sql

@@ -460,7 +460,7 @@ QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QS
     std::unique_ptr<engine::Database> base = motor.OpenDatabase(actual.name);
     const auto sola = [&] {
       try {
-        return std::make_unique<engine::Transaction>(*base, engine::Exclusion::Everyone);
+        return engine::Transaction(*base, engine::Exclusion::Everyone);
       } catch (const engine::EngineError& error) {
         if (error.code() == engine::ErrorCode::Locked) throw otroProgramaLaUsa(actual.name);
         throw;
@@ -468,7 +468,7 @@ QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QS
     };
     {
       // Another program reading it now is told before any copy is made.
-      const std::unique_ptr<engine::Transaction> prueba = sola();
+      const engine::Transaction prueba = sola();
     }
     qint64 version = 0;
     {
@@ -479,7 +479,7 @@ QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QS
     }
     // From here nobody reads or writes it until it is closed, right before the
     // renaming; a change committed between the two holds is told by its version.
-    std::unique_ptr<engine::Transaction> exclusiva = sola();
+    std::optional<engine::Transaction> exclusiva = sola();
     if (base->DataVersion() != version) {
       throw engine::EngineError(
           engine::ErrorCode::Locked,

@@ -3,6 +3,8 @@
 #include "memory/memory_engine.h"
 
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace zelandra::testing {
 namespace {
@@ -759,6 +761,46 @@ TEST_P(EngineConformance, LaGuardaDeTransaccionDeshaceSiPasaUnaExcepcion) {
   }
   EXPECT_FALSE(base->InTransaction());
   EXPECT_EQ(columna(*base, Estaciones, "Indicativo"), textos({"B"}));
+}
+
+// A guard moved carries its transaction: the one moved from neither commits nor
+// rolls back, and a second commit is refused without touching the database.
+TEST_P(EngineConformance, LaGuardaViajaConSuTransaccionYSoloSeConfirmaUnaVez) {
+  auto base = creaPrueba();
+  {
+    engine::Transaction primera(*base);
+    anade(*base, "A", "5");
+    engine::Transaction movida = std::move(primera);
+    EXPECT_THROW(primera.commit(), std::logic_error);  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(base->InTransaction());
+    movida.commit();
+    EXPECT_THROW(movida.commit(), std::logic_error);
+  }
+  EXPECT_FALSE(base->InTransaction());
+  EXPECT_EQ(columna(*base, Estaciones, "Indicativo"), textos({"A"}));
+
+  std::optional<engine::Transaction> fuera;
+  {
+    engine::Transaction dentro(*base);
+    anade(*base, "B", "5");
+    fuera.emplace(std::move(dentro));
+  }
+  EXPECT_TRUE(base->InTransaction());
+  fuera.reset();
+  EXPECT_FALSE(base->InTransaction());
+  EXPECT_EQ(columna(*base, Estaciones, "Indicativo"), textos({"A"}));
+
+  // Assigned over, a guard rolls back what it held before taking the other's.
+  auto otra = motor().CreateDatabase(QStringLiteral("Otra.mdb"));
+  engine::Transaction destino(*base);
+  anade(*base, "C", "5");
+  engine::Transaction origen(*otra);
+  destino = std::move(origen);
+  EXPECT_FALSE(base->InTransaction());
+  EXPECT_TRUE(otra->InTransaction());
+  EXPECT_EQ(columna(*base, Estaciones, "Indicativo"), textos({"A"}));
+  destino.commit();
+  EXPECT_FALSE(otra->InTransaction());
 }
 
 TEST_P(EngineConformance, LasTransaccionesNoSeAnidanNiSeCierranSinAbrirse) {
