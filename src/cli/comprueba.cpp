@@ -131,8 +131,8 @@ bool quedaSinReparar(const std::vector<Problema>& problemas) {
 
 }  // namespace
 
-int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, QTextStream& salida,
-                 QTextStream& errores) {
+int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
+                     QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
     const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
     const std::vector<Problema> problemas = configuration::Comprueba(*bases.motor, bases.ficheros);
@@ -149,7 +149,7 @@ int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, 
   });
 }
 
-int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
+int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
                   QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
     const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);

@@ -18,13 +18,13 @@ inline constexpr int SalidaConProblemas =
 // check: the problems of the contest database (comprobacion.h), one Spanish line
 // each with what repair would do, or as JSON: {"problems": [{"kind": ..., the
 // kind's fields, "repair": bool}], "repairable": N, "unrepairable": M}. Only reads.
-int ejecutaCheck(const OpcionesComprueba& opciones, const AbreBases& abreBases, QTextStream& salida,
-                 QTextStream& errores);
+int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
+                     QTextStream& salida, QTextStream& errores);
 
 // repair: mends what can be mended, after a copy of the database unless
 // --no-backup, then reports what it mended and, as check does, what remains. JSON:
 // {"repaired": [...], "problems": [...], "repairable": N, "unrepairable": M}.
-int ejecutaRepair(const OpcionesComprueba& opciones, const AbreBases& abreBases,
+int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
                   QTextStream& salida, QTextStream& errores);
 
 }  // namespace zelandra::cli

@@ -35,7 +35,7 @@ int salidaDeAceptar(ResultadoAceptar resultado) {
   return SalidaNoConfigurado;
 }
 
-QString textoRechazado(const OpcionesConfigure& opciones) {
+QString textoRechazado(const OpcionesConfigura& opciones) {
   const std::pair<const std::optional<QString>&, configuration::Caja> textos[] = {
       {opciones.referencia, configuration::Caja::Referencia},
       {opciones.distrito, configuration::Caja::Distrito},
@@ -55,7 +55,7 @@ QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nom
 }
 
 ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
-                              const OpcionesConfigure& opciones) {
+                              const OpcionesConfigura& opciones) {
   using configuration::Caja;
   formulario.Form_Activate();
   formulario.eligeParticipante(opciones.participante);
@@ -68,7 +68,7 @@ ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
   return formulario.Aceptar_Click();
 }
 
-int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBases, QDate hoy,
+int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBases, QDate hoy,
                      QTextStream& salida, QTextStream& errores) {
   if (const QString rechazo = textoRechazado(opciones); !rechazo.isEmpty()) {
     errores << rechazo << Qt::endl;

@@ -29,13 +29,13 @@ using AbreBases = std::function<tesmora::BasesDeTrabajo(const command_line::Opci
 // refused before anything is opened: the box would drop the keys beyond its
 // length and accept a code the user did not mean, and the database would refuse
 // it only after the copy. The refusal, in Spanish, or empty when none.
-QString textoRechazado(const OpcionesConfigure& opciones);
+QString textoRechazado(const OpcionesConfigura& opciones);
 
 // The user's choices made on a form after its start-up (participant, location,
 // the district and the reference typed key by key), then the click on
 // "Aceptar y CONFIGURAR".
 configuration::ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
-                                             const OpcionesConfigure& opciones);
+                                             const OpcionesConfigura& opciones);
 
 // The exit status of a click's result.
 int salidaDeAceptar(configuration::ResultadoAceptar resultado);
@@ -61,7 +61,7 @@ QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nom
 // is refused on `errores` before anything is opened. Before the run works on the
 // folder, what interrupted runs left there is removed (limpiaRestos). Returns one
 // of the statuses above.
-int ejecutaConfigure(const OpcionesConfigure& opciones, const AbreBases& abreBases, QDate hoy,
+int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBases, QDate hoy,
                      QTextStream& salida, QTextStream& errores);
 
 }  // namespace zelandra::cli

@@ -28,16 +28,16 @@ int principal(const QStringList& argumentos, Entorno& entorno) {
           entorno.salida << "zelandra-cli " << QCoreApplication::applicationVersion() << "\n";
           entorno.salida.flush();
           return 0;
-        } else if constexpr (std::is_same_v<T, OpcionesConfigure>) {
-          return ejecutaConfigure(orden, entorno.abreBases, entorno.hoy, entorno.salida,
+        } else if constexpr (std::is_same_v<T, OpcionesConfigura>) {
+          return ejecutaConfigura(orden, entorno.abreBases, entorno.hoy, entorno.salida,
                                   entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesVistaPrevia>) {
           return ejecutaVistaPrevia(orden, entorno.abreBases, entorno.hoy, entorno.salida,
                                     entorno.errores);
-        } else if constexpr (std::is_same_v<T, OpcionesCheck>) {
-          return ejecutaCheck(orden, entorno.abreBases, entorno.salida, entorno.errores);
-        } else if constexpr (std::is_same_v<T, OpcionesRepair>) {
-          return ejecutaRepair(orden, entorno.abreBases, entorno.salida, entorno.errores);
+        } else if constexpr (std::is_same_v<T, OpcionesComprueba>) {
+          return ejecutaComprueba(orden, entorno.abreBases, entorno.salida, entorno.errores);
+        } else if constexpr (std::is_same_v<T, OpcionesRepara>) {
+          return ejecutaRepara(orden, entorno.abreBases, entorno.salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesCopias>) {
           return ejecutaCopias(orden, entorno.salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesRestaura>) {

@@ -71,7 +71,7 @@ QString tecleado(const QString& texto) {
   return texto.normalized(QString::NormalizationForm_C);
 }
 
-QList<QCommandLineOption> opcionesConfigure() {
+QList<QCommandLineOption> opcionesConfigura() {
   return opcionesEleccion() + QList<QCommandLineOption>{
                                   {QStringLiteral("no-backup"),
                                    QStringLiteral("No hace la copia de seguridad de la base de\n"
@@ -89,7 +89,7 @@ QList<QCommandLineOption> opcionesVistaPrevia() {
 
 // The choices of the window, as configure and preview read them.
 Lectura leeEleccion(const QCommandLineParser& parser) {
-  OpcionesConfigure opciones;
+  OpcionesConfigura opciones;
   if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
     return *error;
   if (std::optional<QString> error = command_line::eligeEntre<Participante>(
@@ -123,10 +123,10 @@ Lectura leeEleccion(const QCommandLineParser& parser) {
   return opciones;
 }
 
-Lectura leeConfigure(const QCommandLineParser& parser) {
+Lectura leeConfigura(const QCommandLineParser& parser) {
   Lectura leido = leeEleccion(parser);
   if (auto* orden = std::get_if<Orden>(&leido)) {
-    std::get<OpcionesConfigure>(*orden).sinCopia = parser.isSet(QStringLiteral("no-backup"));
+    std::get<OpcionesConfigura>(*orden).sinCopia = parser.isSet(QStringLiteral("no-backup"));
   }
   return leido;
 }
@@ -135,24 +135,24 @@ Lectura leeVistaPrevia(const QCommandLineParser& parser) {
   Lectura eleccion = leeEleccion(parser);
   if (const QString* error = std::get_if<QString>(&eleccion)) return *error;
   OpcionesVistaPrevia opciones;
-  opciones.configure = std::get<OpcionesConfigure>(std::get<Orden>(eleccion));
+  opciones.configura = std::get<OpcionesConfigura>(std::get<Orden>(eleccion));
   opciones.json = parser.isSet(QStringLiteral("json"));
   return opciones;
 }
 
-QList<QCommandLineOption> opcionesCheck() {
+QList<QCommandLineOption> opcionesComprueba() {
   return command_line::opcionesCarpeta() +
          QList<QCommandLineOption>{
              {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
          };
 }
 
-QList<QCommandLineOption> opcionesRepair() {
-  return opcionesCheck() + QList<QCommandLineOption>{
-                               {QStringLiteral("no-backup"),
-                                QStringLiteral("No hace la copia de seguridad de la base de\n"
-                                               "concursos antes de repararla.")},
-                           };
+QList<QCommandLineOption> opcionesRepara() {
+  return opcionesComprueba() + QList<QCommandLineOption>{
+                                   {QStringLiteral("no-backup"),
+                                    QStringLiteral("No hace la copia de seguridad de la base de\n"
+                                                   "concursos antes de repararla.")},
+                               };
 }
 
 template <typename Opciones>
@@ -161,7 +161,7 @@ Lectura leeComprueba(const QCommandLineParser& parser) {
   if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
     return *error;
   opciones.json = parser.isSet(QStringLiteral("json"));
-  if constexpr (std::is_same_v<Opciones, OpcionesRepair>) {
+  if constexpr (std::is_same_v<Opciones, OpcionesRepara>) {
     opciones.sinCopia = parser.isSet(QStringLiteral("no-backup"));
   }
   return opciones;
@@ -284,8 +284,8 @@ const std::vector<DefinicionOrden>& ordenes() {
            "deshace todo lo que la configuración hubiera escrito, pero las\n"
            "actualizaciones del diseño de la base hechas al arrancar se quedan;\n"
            "3 el concurso ya estaba configurado y falta --replace; 64 uso incorrecto.\n"),
-       opcionesConfigure,
-       leeConfigure},
+       opcionesConfigura,
+       leeConfigura},
       {QStringLiteral("preview"),
        {},
        QStringLiteral("Muestra lo que haría configure, sin cambiar nada."),
@@ -314,8 +314,8 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "haría repair."),
        QStringLiteral("Salida: 0 ningún problema; 1 hay problemas; 2 no se pudieron leer las\n"
                       "bases de datos; 64 uso incorrecto.\n"),
-       opcionesCheck,
-       leeComprueba<OpcionesCheck>},
+       opcionesComprueba,
+       leeComprueba<OpcionesComprueba>},
       {QStringLiteral("repair"),
        {},
        QStringLiteral("Repara lo que check encuentra y se puede reparar."),
@@ -327,8 +327,8 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "reparado y lo que queda. Repararla dos veces no cambia nada la segunda."),
        QStringLiteral("Salida: 0 no queda nada sin reparar; 1 queda algo que no se repara\n"
                       "solo; 2 error de la base de datos, sin cambios; 64 uso incorrecto.\n"),
-       opcionesRepair,
-       leeComprueba<OpcionesRepair>},
+       opcionesRepara,
+       leeComprueba<OpcionesRepara>},
       {QStringLiteral("backups"),
        {},
        QStringLiteral("Lista las copias de seguridad, de la más nueva a la más vieja."),

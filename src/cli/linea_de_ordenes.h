@@ -34,7 +34,7 @@ namespace zelandra::cli {
 
 // configure: the window's start-up and its click on "Aceptar y CONFIGURAR", with
 // the choices in the terms of the window.
-struct OpcionesConfigure {
+struct OpcionesConfigura {
   command_line::OpcionesCarpeta carpeta;
   configuration::Participante participante = configuration::Participante::Option1;
   configuration::Ubicacion ubicacion = configuration::Ubicacion::EstacionFija;
@@ -46,12 +46,12 @@ struct OpcionesConfigure {
 
 // preview: what configure with the same options would do, nothing changed.
 struct OpcionesVistaPrevia {
-  OpcionesConfigure configure;
+  OpcionesConfigura configura;
   bool json = false;  // --json: the report as one JSON object
 };
 
 // check and repair: what interrupted installers leave behind, found and mended.
-struct OpcionesComprueba {
+struct OpcionesComprobacion {
   command_line::OpcionesCarpeta carpeta;
   bool json = false;      // --json
   bool sinCopia = false;  // repair --no-backup
@@ -75,11 +75,11 @@ struct OpcionesCreaMuestra {
 };
 
 // check and repair share their options; which of the two is the command's name.
-struct OpcionesCheck : OpcionesComprueba {};
-struct OpcionesRepair : OpcionesComprueba {};
+struct OpcionesComprueba : OpcionesComprobacion {};
+struct OpcionesRepara : OpcionesComprobacion {};
 
-using Orden = std::variant<command_line::PideAyuda, command_line::PideVersion, OpcionesConfigure,
-                           OpcionesVistaPrevia, OpcionesCheck, OpcionesRepair, OpcionesCopias,
+using Orden = std::variant<command_line::PideAyuda, command_line::PideVersion, OpcionesConfigura,
+                           OpcionesVistaPrevia, OpcionesComprueba, OpcionesRepara, OpcionesCopias,
                            OpcionesRestaura, OpcionesCreaMuestra>;
 
 // Reads the arguments that follow the program's name. Options take their value as

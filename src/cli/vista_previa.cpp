@@ -238,13 +238,13 @@ void informe(const QJsonObject& r, QTextStream& salida) {
 
 int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abreBases, QDate hoy,
                        QTextStream& salida, QTextStream& errores) {
-  const OpcionesConfigure& configure = opciones.configure;
-  if (const QString rechazo = textoRechazado(configure); !rechazo.isEmpty()) {
+  const OpcionesConfigura& configura = opciones.configura;
+  if (const QString rechazo = textoRechazado(configura); !rechazo.isEmpty()) {
     errores << rechazo << Qt::endl;
     return SalidaNoConfigurado;
   }
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(configure.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBases(configura.carpeta);
     if (bases.carpeta.isEmpty()) {
       throw engine::engineFailure(
           QStringLiteral("vista previa"),
@@ -281,11 +281,11 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
         {QStringLiteral("contest"), rutaParaMostrar(bases, bases.ficheros.FicheroConcursos)},
         {QStringLiteral("logbook"), rutaParaMostrar(bases, bases.ficheros.FicheroLibro)}};
 
-    command_line::OpcionesCarpeta enCopia = configure.carpeta;
+    command_line::OpcionesCarpeta enCopia = configura.carpeta;
     enCopia.carpeta = privada.path();
     QString cajas;
     QTextStream mensajesTexto(&cajas);
-    MensajesConsola mensajes(mensajesTexto, configure.sustituye ? configuration::Respuesta::Si
+    MensajesConsola mensajes(mensajesTexto, configura.sustituye ? configuration::Respuesta::Si
                                                                 : configuration::Respuesta::No);
     // The private copy is nobody else's: no lock to check, no leftovers, no copies.
     Disenos antes;
@@ -316,7 +316,7 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
                                   {QStringLiteral("replaced"), false}};
         }
       }
-      estado = salidaDeAceptar(eligeYAcepta(formulario, configure));
+      estado = salidaDeAceptar(eligeYAcepta(formulario, configura));
     }
     const QString numeroNuevo = formulario.estado().datos[Entrada::NumeroOrden];
     formulario.Cancelar_Click();

@@ -14,11 +14,11 @@ class DatosConcurso {
  public:
   static constexpr int Entradas = 132;
 
-  QString& operator[](int n) { return entradas_.at(checked(n)); }
-  const QString& operator[](int n) const { return entradas_.at(checked(n)); }
+  QString& operator[](int n) { return entradas_.at(posicion(n)); }
+  const QString& operator[](int n) const { return entradas_.at(posicion(n)); }
 
  private:
-  static std::size_t checked(int n) {
+  static std::size_t posicion(int n) {
     if (n < 0 || n >= Entradas) throw std::out_of_range("DatosConcurso: entrada fuera de 0 a 131");
     return static_cast<std::size_t>(n);
   }

@@ -14,7 +14,7 @@ namespace zelandra::memory {
 //
 // The folder behaves like a case-sensitive file system: two databases may differ
 // only in case. Names are looked up the way every engine looks up a file name: a
-// name without extension gets ".mdb" as withExtension (nombres_fichero.h) adds it;
+// name without extension gets ".mdb" as withExtension (file_names.h) adds it;
 // an exact match first, else a case-insensitive one ("concurso.mdb" finds
 // "Concurso.Mdb").
 class MemoryFolder {

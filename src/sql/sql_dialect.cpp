@@ -70,9 +70,9 @@ RowAddressing SqlDialect::rowAddressing(const StoredLayout& layout,
   // Jet takes at most 99 ANDs in a WHERE: a row is named by its first 40 values.
   // The names need not be unique; a change that would reach more than one row is
   // refused (sql_rows.h).
-  constexpr std::size_t MaximoCampos = 40;
+  constexpr std::size_t MaxAddressFields = 40;
   addressing.unique = false;
-  for (std::size_t i = 0; i < layout.fields.size() && addressing.fields.size() < MaximoCampos;
+  for (std::size_t i = 0; i < layout.fields.size() && addressing.fields.size() < MaxAddressFields;
        ++i) {
     if (layout.fields[i].Type != engine::FieldType::Memo)
       addressing.fields.push_back(static_cast<int>(i));

@@ -32,19 +32,19 @@ QString queja(const std::variant<Orden, command_line::ErrorUso>& leido) {
 TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
   struct Caso {
     std::vector<const char*> argumentos;
-    OpcionesConfigure esperadas;
+    OpcionesConfigura esperadas;
   };
-  OpcionesConfigure completas;
+  OpcionesConfigura completas;
   completas.carpeta = {QStringLiteral("demo"), QStringLiteral("odbc"), QStringLiteral("SQLite3")};
   completas.participante = Participante::Option3;
   completas.ubicacion = Ubicacion::DistintoDistrito;
   completas.distrito = QStringLiteral("ea2");
   completas.referencia = QStringLiteral("");
   completas.sustituye = true;
-  OpcionesConfigure club;
+  OpcionesConfigura club;
   club.participante = Participante::Option2;
   const Caso casos[] = {
-      {{"configure"}, OpcionesConfigure{}},
+      {{"configure"}, OpcionesConfigura{}},
       {{"configure", "--folder", "demo", "--engine=odbc", "--odbc-driver", "SQLite3",
         "--participant", "station", "--location", "other-district", "--district", "ea2",
         "--reference=", "--replace"},
@@ -57,9 +57,9 @@ TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
     SCOPED_TRACE(a.join(u' ').toStdString());
     const std::variant<Orden, command_line::ErrorUso> leido = analiza(a);
     ASSERT_EQ(queja(leido), QString());
-    const auto* opciones = std::get_if<OpcionesConfigure>(&std::get<Orden>(leido));
+    const auto* opciones = std::get_if<OpcionesConfigura>(&std::get<Orden>(leido));
     ASSERT_NE(opciones, nullptr);
-    const OpcionesConfigure& e = caso.esperadas;
+    const OpcionesConfigura& e = caso.esperadas;
     EXPECT_EQ(opciones->carpeta.carpeta, e.carpeta.carpeta);
     EXPECT_EQ(opciones->carpeta.motor, e.carpeta.motor);
     EXPECT_EQ(opciones->carpeta.controladorOdbc, e.carpeta.controladorOdbc);
@@ -82,14 +82,14 @@ TEST(LineaDeOrdenes, VistaPreviaCopiasYRestaurarLeenSusOpciones) {
   ASSERT_TRUE(std::holds_alternative<OpcionesVistaPrevia>(vista));
   const OpcionesVistaPrevia& v = std::get<OpcionesVistaPrevia>(vista);
   EXPECT_TRUE(v.json);
-  EXPECT_TRUE(v.configure.sustituye);
-  EXPECT_EQ(v.configure.participante, Participante::Option2);
-  EXPECT_EQ(v.configure.carpeta.carpeta, QStringLiteral("demo"));
+  EXPECT_TRUE(v.configura.sustituye);
+  EXPECT_EQ(v.configura.participante, Participante::Option2);
+  EXPECT_EQ(v.configura.carpeta.carpeta, QStringLiteral("demo"));
 
   const Orden sinCopia = orden({"configure", "--no-backup"});
-  ASSERT_TRUE(std::holds_alternative<OpcionesConfigure>(sinCopia));
-  EXPECT_TRUE(std::get<OpcionesConfigure>(sinCopia).sinCopia);
-  EXPECT_FALSE(std::get<OpcionesConfigure>(orden({"configure"})).sinCopia);
+  ASSERT_TRUE(std::holds_alternative<OpcionesConfigura>(sinCopia));
+  EXPECT_TRUE(std::get<OpcionesConfigura>(sinCopia).sinCopia);
+  EXPECT_FALSE(std::get<OpcionesConfigura>(orden({"configure"})).sinCopia);
 
   const Orden restaura = orden({"restore", "Concurso-20251231-233000.Mdb", "--folder", "demo"});
   ASSERT_TRUE(std::holds_alternative<OpcionesRestaura>(restaura));
