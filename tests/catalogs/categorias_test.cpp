@@ -22,7 +22,7 @@ constexpr Palabras kBandas[] = {{"ALL", "MULTIBANDA"},     {"10M", "MONOBANDA 10
                                 {"40M", "MONOBANDA 40M"},  {"80M", "MONOBANDA 80M"},
                                 {"160M", "MONOBANDA 160M"}};
 
-TEST(Categorias, FollowThePatternOfOperatorPowerAndBandThenCheckLog) {
+TEST(Categorias, SiguenElPatronOperadorPotenciaYBandaYLuegoCheckLog) {
   const auto lista = categorias();
   ASSERT_EQ(lista.size(), 43u);
 
@@ -52,7 +52,7 @@ TEST(Categorias, FollowThePatternOfOperatorPowerAndBandThenCheckLog) {
   EXPECT_STREQ(lista[42].descripcion, "LISTA DE CONTROL");
 }
 
-TEST(Categorias, NamesAndDescriptionsAreUnique) {
+TEST(Categorias, NombresYDescripcionesSonUnicos) {
   QSet<QString> nombres, descripciones;
   for (const Categoria& c : categorias()) {
     EXPECT_FALSE(nombres.contains(QString::fromUtf8(c.cabrillo))) << c.cabrillo;

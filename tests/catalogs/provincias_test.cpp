@@ -13,7 +13,7 @@ QString texto(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-TEST(Provincias, FiftyOneWithUniqueCodesAndNames) {
+TEST(Provincias, CincuentaYUnaConCodigosYNombresUnicos) {
   const auto lista = provincias();
   ASSERT_EQ(lista.size(), 51u);
   QSet<QString> codigos, nombres;
@@ -25,7 +25,7 @@ TEST(Provincias, FiftyOneWithUniqueCodesAndNames) {
   }
 }
 
-TEST(Provincias, CodesAreOneOrTwoCapitalLettersAndNamesUpperCaseWithoutAccentsExceptEnye) {
+TEST(Provincias, CodigosDeUnaODosMayusculasYNombresEnMayusculasSinTildesSalvoLaEnye) {
   const QRegularExpression codigo(QStringLiteral("^[A-Z]{1,2}$"));
   const QRegularExpression nombre(QStringLiteral("^[A-ZÑ]+( [A-ZÑ]+)*$"));
   for (const Provincia& p : provincias()) {

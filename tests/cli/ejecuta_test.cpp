@@ -60,7 +60,7 @@ class Programa {
   Entorno entorno_;
 };
 
-TEST(EjecutaConfigure, ConfiguraYUnaSegundaVezSinReplaceSaleConTres) {
+TEST(EjecutaConfigura, ConfiguraYUnaSegundaVezSinReplaceSaleConTres) {
   BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
   Programa programa(bases);
 
@@ -79,7 +79,7 @@ TEST(EjecutaConfigure, ConfiguraYUnaSegundaVezSinReplaceSaleConTres) {
   EXPECT_TRUE(programa.salida.endsWith(Configurado));
 }
 
-TEST(EjecutaConfigure, UnErrorAlAbrirLasBasesSaleConDosYSuTexto) {
+TEST(EjecutaConfigura, UnErrorAlAbrirLasBasesSaleConDosYSuTexto) {
   BasesPrueba vacia(Motor::Memoria);  // no databases at all
   Programa programa(vacia);
 

@@ -35,7 +35,7 @@ class Arranque : public ::testing::TestWithParam<Motor> {
   std::optional<Formulario> formulario;
 };
 
-TEST_P(Arranque, ProposesTheContestantsDataOfTheBaseStation) {
+TEST_P(Arranque, ProponeLosDatosDelConcursanteDeLaEstacionBase) {
   ASSERT_TRUE(arranca());
   formulario->Form_Activate();
   const EstadoVentana& e = formulario->estado();
@@ -75,7 +75,7 @@ TEST_P(Arranque, ProposesTheContestantsDataOfTheBaseStation) {
   EXPECT_FALSE(e.BaseConcursos->OpenRecordset(QStringLiteral("ControlConcursos"))->Eof());
 }
 
-TEST_P(Arranque, WithoutBaseStationTellsTheUserOnceAndCloses) {
+TEST_P(Arranque, SinEstacionBaseLoAvisaUnaVezYCierra) {
   tesmora::OpcionesMuestra opciones;
   opciones.estacionBase = false;
   EXPECT_FALSE(arranca(opciones));
@@ -103,7 +103,7 @@ TEST_P(Arranque, WithoutBaseStationTellsTheUserOnceAndCloses) {
   EXPECT_TRUE(tieneCampo(concursos, "ModoNuevoUser5"));
 }
 
-TEST_P(Arranque, TheStationsProvinceGivesTheProposedReference) {
+TEST_P(Arranque, LaProvinciaDeLaEstacionDaLaReferenciaPropuesta) {
   struct Caso {
     const char* provincia;
     const char* locator;
@@ -133,7 +133,7 @@ TEST_P(Arranque, TheStationsProvinceGivesTheProposedReference) {
   }
 }
 
-TEST_P(Arranque, TheNewerLogBookLayoutUpgradesConcursosAndSetsTheUserModesToNo) {
+TEST_P(Arranque, ElLibroDeDisenoNuevoActualizaConcursosYPoneLosModosDeUsuarioANo) {
   struct Caso {
     tesmora::DisenoLibro libro;
     const char* modos;  // entries 126 to 131
@@ -155,7 +155,7 @@ TEST_P(Arranque, TheNewerLogBookLayoutUpgradesConcursosAndSetsTheUserModesToNo) 
   }
 }
 
-TEST_P(Arranque, UsesTheDatabasesOfTheBookTheRegistryNames) {
+TEST_P(Arranque, UsaLasBasesDelLibroQueNombraElRegistro) {
   tesmora::OpcionesMuestra opciones;
   opciones.Libro = QStringLiteral("Club 2008");
   opciones.Provincia = QStringLiteral("SEVILLA");
@@ -166,7 +166,7 @@ TEST_P(Arranque, UsesTheDatabasesOfTheBookTheRegistryNames) {
   EXPECT_EQ(e.Referencia, "SE");
 }
 
-TEST_P(Arranque, AnEngineErrorPassesToTheCaller) {
+TEST_P(Arranque, UnErrorDelMotorLlegaAQuienLlama) {
   // A folder without any of the logging program's databases.
   bases.emplace(GetParam());
   formulario.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
@@ -174,7 +174,7 @@ TEST_P(Arranque, AnEngineErrorPassesToTheCaller) {
   EXPECT_TRUE(mensajes.mostrados().empty());
 }
 
-TEST_P(Arranque, CancelarClosesTheWindowAndLetsGoOfTheContestDatabase) {
+TEST_P(Arranque, CancelarCierraLaVentanaYSueltaLaBaseDeConcursos) {
   ASSERT_TRUE(arranca());
   formulario->Cancelar_Click();
   EXPECT_TRUE(formulario->estado().cerrada);
@@ -184,7 +184,7 @@ TEST_P(Arranque, CancelarClosesTheWindowAndLetsGoOfTheContestDatabase) {
 INSTANTIATE_TEST_SUITE_P(Motores, Arranque, ::testing::ValuesIn(testing::motores()),
                          testing::nombreMotor);
 
-TEST(ArranqueFecha, TheEditionIsTheYearOfTheStartAndThePeriodRunsToTheNextNewYear) {
+TEST(ArranqueFecha, LaEdicionEsElAnoDelInicioYElPeriodoLlegaAlAnoNuevoSiguiente) {
   struct Caso {
     QDate hoy;
     const char* edicion;

@@ -20,7 +20,7 @@ class CatalogosVentana : public ::testing::Test {
   EstadoVentana& e = AccesoDePrueba::estado(formulario);
 };
 
-TEST_F(CatalogosVentana, CreaCategoriasFillsBothListsInStepAndProposesTheFirstCategory) {
+TEST_F(CatalogosVentana, CreaCategoriasLlenaAmbasListasALaParYProponeLaPrimeraCategoria) {
   formulario.CreaCategorias();
 
   ASSERT_EQ(e.ListaCategorias.ListCount(), 43);
@@ -39,7 +39,7 @@ TEST_F(CatalogosVentana, CreaCategoriasFillsBothListsInStepAndProposesTheFirstCa
   EXPECT_EQ(e.Categoria, "SINGLE-OP ALL LOW");
 }
 
-TEST_F(CatalogosVentana, ChoosingACategoryPutsTheCabrilloNameAtThatPositionIntoCategoria) {
+TEST_F(CatalogosVentana, ElegirUnaCategoriaPoneEnCategoriaElNombreCabrilloDeEsaPosicion) {
   formulario.CreaCategorias();
   struct Caso {
     bool espanola;  // the choice is made in ListaCategoriasCabrillo
@@ -67,7 +67,7 @@ TEST_F(CatalogosVentana, ChoosingACategoryPutsTheCabrilloNameAtThatPositionIntoC
   }
 }
 
-TEST_F(CatalogosVentana, ASelectionHandlerWithoutSelectedEntryLeavesCategoria) {
+TEST_F(CatalogosVentana, UnaSeleccionSinEntradaElegidaNoTocaCategoria) {
   formulario.CreaCategorias();
   e.Categoria = QStringLiteral("CONCURSANTE");
   e.ListaCategorias.ListIndex = -1;
@@ -77,7 +77,7 @@ TEST_F(CatalogosVentana, ASelectionHandlerWithoutSelectedEntryLeavesCategoria) {
   EXPECT_EQ(e.Categoria, "CONCURSANTE");
 }
 
-TEST_F(CatalogosVentana, CreaMatriculasFillsCodesAndNamesInStepOnceWhateverWasThere) {
+TEST_F(CatalogosVentana, CreaMatriculasLlenaCodigosYNombresALaParUnaVezHubieraLoQueHubiera) {
   e.ListaMatricula.AddItem(QStringLiteral("XX"));
   formulario.CreaMatriculas();
   formulario.CreaMatriculas();
@@ -100,7 +100,7 @@ struct CasoMatricula {
 class ObtieneMatricula : public CatalogosVentana,
                          public ::testing::WithParamInterface<CasoMatricula> {};
 
-TEST_P(ObtieneMatricula, NormalisesTheVariantThenSearchesTheCatalogueExactly) {
+TEST_P(ObtieneMatricula, NormalizaLaVarianteYLuegoBuscaEnElCatalogoExactamente) {
   formulario.CreaMatriculas();
   QString matricula = QStringLiteral("XX");  // an earlier value never survives
   QString provincia = QString::fromUtf8(GetParam().provincia);

@@ -18,7 +18,7 @@ using engine::Value;
 using testing::BasesPrueba;
 using testing::Motor;
 
-TEST(DatosConcurso, HoldsEntriesZeroTo131AndRefusesAnyOther) {
+TEST(DatosConcurso, GuardaLasEntradasDe0A131YRechazaLasDemas) {
   DatosConcurso datos;
   const DatosConcurso& lectura = datos;
   for (int n : {0, 131}) {
@@ -50,7 +50,7 @@ QString constanteEsperada(int n) {
   return QStringLiteral("sin tocar");
 }
 
-TEST(CargaDatosConcurso, SetsTheContestsConstantsAndLeavesEveryOtherEntryAlone) {
+TEST(CargaDatosConcurso, PoneLasConstantesDelConcursoYNoTocaLasDemasEntradas) {
   auto motor = memory::makeMemoryEngine(std::make_shared<memory::MemoryFolder>());
   testing::MensajesGuion mensajes;
   Formulario formulario(*motor, mensajes, QDate(2025, 6, 15));
@@ -119,7 +119,7 @@ TEST_P(FilaPendiente, GrabaCamposLogicosSetsPositions81To125) {
   EXPECT_EQ(guardada->GetValue(QStringLiteral("LiteralVariable")), Value(false));
 }
 
-TEST_P(FilaPendiente, GrabaReglasIntercambioSetsTheFiveExchangeRulesByName) {
+TEST_P(FilaPendiente, GrabaReglasIntercambioFijaLasCincoReglasPorSuNombre) {
   formulario->GrabaReglasIntercambio();
 
   engine::Recordset& fila = *formulario->estado().TablaConcursos;

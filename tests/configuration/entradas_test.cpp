@@ -57,7 +57,7 @@ struct CasoParticipante {
   const char* tipo;  // DatosConcurso entry 79
 };
 
-TEST_F(Entradas, TheLastParticipantOptionClickedSetsLabelReferenceCategoryAndType) {
+TEST_F(Entradas, LaUltimaOpcionDeParticipantePulsadaFijaEtiquetaReferenciaCategoriaYTipo) {
   const char* const matricula = "Mi MATRICULA en el concurso es:";
   const char* const control = "Mi CONTROL en el concurso es:";
   const CasoParticipante casos[] = {
@@ -127,7 +127,7 @@ TEST_F(Entradas, TheLastParticipantOptionClickedSetsLabelReferenceCategoryAndTyp
   }
 }
 
-TEST_F(EntradasSinMatricula, BackToOption1LeavesReferenciaEmpty) {
+TEST_F(EntradasSinMatricula, VolverAOption1DejaReferenciaVacia) {
   EXPECT_EQ(e.Referencia, "");
   formulario.Option3_Click();
   EXPECT_EQ(e.Referencia, "KZU");
@@ -144,7 +144,7 @@ struct CasoUbicacion {
   Control foco;
 };
 
-TEST_F(Entradas, LocationOptionsEmptyOrFocusTheDistrict) {
+TEST_F(Entradas, LasOpcionesDeUbicacionVacianOEnfocanElDistrito) {
   const CasoUbicacion casos[] = {
       {"DistintoDistrito",
        {&Formulario::DistintoDistrito_Click},
@@ -186,7 +186,7 @@ TEST_F(Entradas, LocationOptionsEmptyOrFocusTheDistrict) {
   }
 }
 
-TEST(KeyPress, GivesTheUpperCaseFormOfTheKey) {
+TEST(KeyPress, DaLaMayusculaDeLaTecla) {
   struct Caso {
     char16_t tecla;
     char16_t esperada;
@@ -202,7 +202,7 @@ TEST(KeyPress, GivesTheUpperCaseFormOfTheKey) {
   }
 }
 
-TEST_F(Entradas, TypingUpperCasesKeyByKeyUpToTheBoxsMaximumLength) {
+TEST_F(Entradas, TeclearPasaAMayusculasTeclaATeclaHastaElLargoDeLaCaja) {
   struct Caso {
     Caja caja;
     const char* teclas;
@@ -235,7 +235,7 @@ TEST_F(Entradas, TypingUpperCasesKeyByKeyUpToTheBoxsMaximumLength) {
 
 // What the district or the reference cannot be stored as, with the reason; what
 // it can, nothing.
-TEST(TextoNoAdmitido, RefusesControlCharactersAndWhatTheBoxOrTheFieldCannotHold) {
+TEST(TextoNoAdmitido, RechazaCaracteresDeControlYLoQueNoCabeEnLaCajaOElCampo) {
   const QString familia = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
   struct Caso {
     Caja caja;
@@ -276,13 +276,13 @@ TEST(TextoNoAdmitido, RefusesControlCharactersAndWhatTheBoxOrTheFieldCannotHold)
   }
 }
 
-TEST_F(Entradas, TheCategoriaBoxTakesSixtyFourCharacters) {
+TEST_F(Entradas, LaCajaCategoriaAdmiteSesentaYCuatroCaracteres) {
   e.Categoria.clear();
   formulario.Teclea(Caja::Categoria, QString(70, QLatin1Char('x')));
   EXPECT_EQ(e.Categoria, QString(64, QLatin1Char('X')));
 }
 
-TEST_F(Entradas, TextSetByCodeIsNotUpperCased) {
+TEST_F(Entradas, ElTextoPuestoDesdeElCodigoNoPasaAMayusculas) {
   e.Referencia = QStringLiteral("ab");
   formulario.Teclea(Caja::Referencia, QStringLiteral("c"));
   EXPECT_EQ(e.Referencia, "abC");

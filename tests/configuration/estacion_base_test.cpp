@@ -88,7 +88,7 @@ class LecturaEstacion : public ::testing::TestWithParam<std::tuple<Motor, CasoEs
   LecturaEstacion() : ConLibro(std::get<0>(GetParam())) {}
 };
 
-TEST_P(LecturaEstacion, ReadsTheFirstRowIntoTheFiveOutputs) {
+TEST_P(LecturaEstacion, LeeLaPrimeraFilaEnLasCincoSalidas) {
   const CasoEstacion& caso = std::get<1>(GetParam());
   creaLibro(bases.motor(), {caso.fila});
   Salidas s{"x", "x", "x", "x", "x"};
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
              std::get<1>(caso.param).nombre;
     });
 
-TEST_P(EstacionBase, OnlyTheFirstOfSeveralRowsCounts) {
+TEST_P(EstacionBase, SoloCuentaLaPrimeraDeVariasFilas) {
   creaLibro(bases.motor(),
             {{"EA1ABC", "IN71", "BURGOS", "09059"}, {"EA7ZZZ", "IM76", "SEVILLA", "41091"}});
   Salidas s;
@@ -146,7 +146,7 @@ TEST_P(EstacionBase, OnlyTheFirstOfSeveralRowsCounts) {
   EXPECT_TRUE(mensajes.mostrados().empty());
 }
 
-TEST_P(EstacionBase, AnEmptyTableTellsTheUserOnceAndLeavesTheOutputsAlone) {
+TEST_P(EstacionBase, UnaTablaVaciaLoAvisaUnaVezYNoTocaLasSalidas) {
   creaLibro(bases.motor(), {});
   Salidas s{"IN00", "00000", "SORIA", "EA0", "EA0AAA"};
   const Salidas antes = s;
@@ -163,7 +163,7 @@ TEST_P(EstacionBase, AnEmptyTableTellsTheUserOnceAndLeavesTheOutputsAlone) {
   EXPECT_EQ(aviso.tituloMostrado(), "ZELANDRA");
 }
 
-TEST_P(EstacionBase, EngineErrorsPassToTheCaller) {
+TEST_P(EstacionBase, LosErroresDelMotorLleganAQuienLlama) {
   Salidas s;
   // No log book at all.
   EXPECT_THROW(lee(s), engine::EngineError);
