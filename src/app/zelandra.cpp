@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "window/aplicacion.h"
 #include "window/ejecuta_ventana.h"
+#include "window/opciones_de_qt.h"
 
 #include <QApplication>
 #include <QDate>
@@ -20,7 +21,10 @@
 namespace cli = zelandra::cli;
 
 int main(int argc, char** argv) {
-  const auto leido = cli::analizaVentana(zelandra::platform::programArguments(argc, argv));
+  // Qt's own options (-style, -platform, -reverse...) are for the QApplication
+  // below, which takes them out of argv itself.
+  const auto leido = cli::analizaVentana(
+      zelandra::apartaOpcionesDeQt(zelandra::platform::programArguments(argc, argv)).propios);
   if (!std::holds_alternative<cli::OpcionesVentana>(leido)) {
     // Typed in a terminal: on Windows this windowed program has no console of its
     // own, so it answers in the one it was started from.
