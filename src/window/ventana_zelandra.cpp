@@ -10,12 +10,12 @@
 #include <QDir>
 #include <QFont>
 #include <QGroupBox>
-#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -44,10 +44,6 @@ constexpr int AnchoCliente = 11985;
 constexpr int AltoCliente = 8670;
 
 constexpr int TwipsPorPulgada = 1440;
-
-// The print image is rendered at this many pixels per screen pixel, so that the
-// text stays sharp on paper.
-constexpr qreal EscalaImpresion = 2.0;
 
 // Arial where it is installed, else the metric-compatible face most Linux systems
 // carry, so that the texts fit the places made for them.
@@ -480,21 +476,25 @@ bool VentanaZelandra::imprimeEnPdf(const QString& fichero) {
 }
 
 // The page holds the window's client area as it is now, scaled to the printable
-// width and placed at the top, centred.
+// width and placed at the top. The window is recorded as lines and text, so the
+// text stays sharp on paper and can be searched and copied: Qt renders a widget
+// straight onto a printer as a bitmap, but not onto a picture.
 bool VentanaZelandra::imprime(QPrinter& impresora) {
-  QImage imagen(size() * EscalaImpresion, QImage::Format_RGB32);
-  imagen.setDevicePixelRatio(EscalaImpresion);
-  imagen.fill(palette().color(QPalette::Window));
-  render(&imagen);
+  QPicture dibujo;
+  QPainter grabador(&dibujo);
+  render(&grabador, QPoint(), QRegion(), DrawWindowBackground | DrawChildren);
+  grabador.end();
 
   QPainter pintor;
   bool impreso = pintor.begin(&impresora);
   if (impreso) {
     const QRect pagina = pintor.viewport();
-    const QSize medida = imagen.size().scaled(pagina.size(), Qt::KeepAspectRatio);
-    pintor.drawImage(
-        QRect(QPoint(pagina.x() + (pagina.width() - medida.width()) / 2, pagina.y()), medida),
-        imagen);
+    const qreal escala = qMin(qreal(pagina.width()) / width(), qreal(pagina.height()) / height());
+    pintor.translate(pagina.x() + (pagina.width() - width() * escala) / 2, pagina.y());
+    // A picture plays itself already scaled from its resolution to the printer's.
+    const qreal resolucion = qreal(impresora.logicalDpiX()) / dibujo.logicalDpiX();
+    pintor.scale(escala / resolucion, escala / resolucion);
+    pintor.drawPicture(0, 0, dibujo);
     impreso = pintor.end() && impresora.printerState() != QPrinter::Error;
   }
   if (!impreso) {

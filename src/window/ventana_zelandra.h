@@ -75,9 +75,9 @@ class VentanaZelandra : public QWidget {
   // Places the window, border included, in the middle of its screen.
   void centra();
 
-  // The click on "Imprimir NORMAS": one page with an image of the window's client
-  // area on the default printer or, when there is none, on the printer the user
-  // picks in the print dialog, which proposes a PDF file named after the contest
+  // The click on "Imprimir NORMAS": one page with the window's client area, drawn
+  // as text and lines (sharp, searchable), on the default printer or, when there is none, on the
+  // printer the user picks in the print dialog, which proposes a PDF file named after the contest
   // in the working folder (ficheroPdf). A cancelled dialog prints nothing; a
   // failure is told to the user and the window stays.
   void Imprimir_Click();

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -47,48 +48,47 @@ int cuentaPaginas(const QByteArray& pdf) {
   return paginas;
 }
 
-// The first image of a PDF as Qt writes it (JPEG, or 8-bit RGB compressed with
-// zlib), decoded; a null image when there is none.
-QImage primeraImagen(const QByteArray& pdf) {
-  const qsizetype marca = pdf.indexOf("/Subtype /Image");
-  if (marca < 0) return {};
-  const qsizetype inicio = pdf.lastIndexOf("<<", marca);
-  const qsizetype flujo = pdf.indexOf("stream", marca);
-  const QString diccionario = QString::fromLatin1(pdf.mid(inicio, flujo - inicio));
-  auto numero = [&](const char* clave) {
-    const QRegularExpression re(QStringLiteral("/%1 (\\d+)").arg(QLatin1String(clave)));
-    return re.match(diccionario).captured(1).toInt();
-  };
-  const int ancho = numero("Width");
-  const int alto = numero("Height");
-  qsizetype datos = flujo + 6;
-  if (pdf.at(datos) == '\r') ++datos;
-  if (pdf.at(datos) == '\n') ++datos;
-  const QByteArray bytes = pdf.mid(datos, pdf.indexOf("endstream", datos) - datos);
+// A PDF's page as pdftotext (poppler-utils) reads it: its size and its words,
+// each with the box it lies in, in points.
+struct PaginaLeida {
+  QSizeF medida;
+  QStringList palabras;
+  QList<QRectF> sitios;
 
-  if (diccionario.contains(QStringLiteral("/DCTDecode"))) return QImage::fromData(bytes, "JPEG");
-  if (!diccionario.contains(QStringLiteral("/FlateDecode"))) return {};
-  const qsizetype esperado = qsizetype(ancho) * alto * 3;
-  QByteArray conTamano(4, '\0');
-  for (int i = 0; i < 4; ++i) conTamano[i] = char((esperado >> (24 - 8 * i)) & 0xff);
-  const QByteArray rgb = qUncompress(conTamano + bytes);
-  if (rgb.size() != esperado) return {};
-  QImage imagen(ancho, alto, QImage::Format_RGB888);
-  for (int y = 0; y < alto; ++y) {
-    memcpy(imagen.scanLine(y), rgb.constData() + qsizetype(y) * ancho * 3, size_t(ancho) * 3);
+  // The words in the order they were printed, one blank between them.
+  QString texto() const { return palabras.join(u' '); }
+  // Where the printed words lie, all together.
+  QRectF extension() const {
+    QRectF todas;
+    for (const QRectF& sitio : sitios) todas |= sitio;
+    return todas;
   }
-  return imagen;
-}
+};
 
-// The share of an image's pixels that are dark, as text and borders are.
-double parteOscura(const QImage& imagen) {
-  qsizetype oscuros = 0;
-  for (int y = 0; y < imagen.height(); ++y) {
-    for (int x = 0; x < imagen.width(); ++x) {
-      if (qGray(imagen.pixel(x, y)) < 96) ++oscuros;
-    }
+PaginaLeida leePdf(const QString& fichero) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), fichero, QStringLiteral("-")});
+  PaginaLeida pagina;
+  if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext (poppler-utils) no lee " << fichero.toStdString() << ": "
+                  << pdftotext.errorString().toStdString();
+    return pagina;
   }
-  return double(oscuros) / (qsizetype(imagen.width()) * imagen.height());
+  const QString xhtml = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  static const QRegularExpression medida(
+      QStringLiteral(R"x(<page width="([\d.]+)" height="([\d.]+)">)x"));
+  const QRegularExpressionMatch m = medida.match(xhtml);
+  pagina.medida = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+  static const QRegularExpression palabra(QStringLiteral(
+      R"x(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)x"));
+  for (auto it = palabra.globalMatch(xhtml); it.hasNext();) {
+    const QRegularExpressionMatch p = it.next();
+    pagina.palabras.append(p.captured(5));
+    pagina.sitios.append(QRectF(QPointF(p.captured(1).toDouble(), p.captured(2).toDouble()),
+                                QPointF(p.captured(3).toDouble(), p.captured(4).toDouble())));
+  }
+  return pagina;
 }
 
 // A caption as the user reads it: the '&' before the letter of its shortcut only
@@ -763,7 +763,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(caso.param.nombre);
     });
 
-TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConLaImagenDeLaVentana) {
+// The window is printed as text and lines, across the page's printable width:
+// its texts can be read off the PDF, and they are where the window has them.
+TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConElTextoDeLaVentana) {
   testing::CarpetaTemporal carpeta;
   const QString fichero = carpeta.fichero(QStringLiteral("normas.pdf"));
   pulsa(opcion("Option2"));
@@ -772,15 +774,28 @@ TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConLaImagenDeLaVentana) {
 
   QFile pdf(fichero);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  const QByteArray contenido = pdf.readAll();
-  EXPECT_EQ(cuentaPaginas(contenido), 1);
-  const QImage imagen = primeraImagen(contenido);
-  ASSERT_FALSE(imagen.isNull());
-  // The window's proportions, and text on it: not a blank page.
-  EXPECT_NEAR(double(imagen.width()) / imagen.height(),
-              double(ventana_->width()) / ventana_->height(), 0.01);
-  EXPECT_GT(parteOscura(imagen), 0.01);
-  EXPECT_LT(parteOscura(imagen), 0.5);
+  EXPECT_EQ(cuentaPaginas(pdf.readAll()), 1);
+  const PaginaLeida pagina = leePdf(fichero);
+  const QString texto = pagina.texto();
+  // The rules, and the window's current content with them.
+  for (const QString& escrito :
+       {QStringLiteral("NORMAS para la introducción de contactos"),
+        QStringLiteral(".- Las LISTAS se enviarán preferentemente en FORMATO CABRILLO aunque están "
+                       "permitidas en papel FORMATO IMPRESOS URE"),
+        QStringLiteral("Mi CONTROL en el concurso es: KZU"), QStringLiteral("ZELANDRA 2025"),
+        QStringLiteral("Aceptar y CONFIGURAR")}) {
+    EXPECT_TRUE(texto.contains(escrito)) << escrito.toStdString() << " en:\n"
+                                         << texto.toStdString();
+  }
+  // From the caption "Concurso", near the left edge, to the button on the right,
+  // near the right edge; from the top of the page down to the buttons.
+  const QRectF extension = pagina.extension();
+  ASSERT_FALSE(pagina.medida.isEmpty());
+  EXPECT_LT(extension.left(), pagina.medida.width() * 0.25);
+  EXPECT_GT(extension.right(), pagina.medida.width() * 0.75);
+  EXPECT_LT(extension.top(), pagina.medida.height() * 0.15);
+  EXPECT_NEAR(extension.width() / extension.bottom(),
+              double(ventana_->width()) / ventana_->height(), 0.35);
   EXPECT_TRUE(mensajes_.mostrados().empty());
   EXPECT_TRUE(ventana_->isVisible());
 }
@@ -862,7 +877,9 @@ TEST_F(ImprimirConDialogoTest, DialogoAceptadoImprimeUnaPaginaEnPdf) {
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QByteArray contenido = pdf.readAll();
   EXPECT_EQ(cuentaPaginas(contenido), 1);
-  EXPECT_FALSE(primeraImagen(contenido).isNull());
+  EXPECT_TRUE(leePdf(pdf.fileName())
+                  .texto()
+                  .contains(QStringLiteral("NORMAS para la introducción de contactos")));
   EXPECT_TRUE(mensajes_.mostrados().empty());
 }
 
