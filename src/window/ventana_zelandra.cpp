@@ -188,10 +188,14 @@ void VentanaZelandra::construyeControles() {
     return b;
   };
 
-  azul(etiqueta(this, QStringLiteral("Concurso"), negrita(), rectangulo(870, 180, 1065, 345)));
+  QLabel* rotuloConcurso =
+      etiqueta(this, QStringLiteral("Concurso"), negrita(), rectangulo(870, 180, 1065, 345));
+  azul(rotuloConcurso);
   Concurso_ = caja(this, QStringLiteral("Concurso"), negrita(), rectangulo(1950, 180, 5985, 360));
   Concurso_->setEnabled(false);
-  azul(etiqueta(this, QStringLiteral("Edición"), negrita(), rectangulo(8070, 180, 1065, 345)));
+  QLabel* rotuloEdicion =
+      etiqueta(this, QStringLiteral("Edición"), negrita(), rectangulo(8070, 180, 1065, 345));
+  azul(rotuloEdicion);
   Edicion_ = caja(this, QStringLiteral("Edicion"), negrita(), rectangulo(9150, 180, 1455, 360));
   Edicion_->setEnabled(false);
 
@@ -228,8 +232,8 @@ void VentanaZelandra::construyeControles() {
                                rectangulo(5760, 330, 3255, 315)),
                         static_cast<int>(Ubicacion::DistintoDistrito));
   Distrito_ = caja(estacion, QStringLiteral("Distrito"), normal(), rectangulo(9060, 330, 675, 330));
-  etiqueta(estacion, QStringLiteral("(EA1, EA2, EA3, etc...)"), normal(),
-           rectangulo(9780, 330, 1905, 315));
+  QLabel* pistaDistrito = etiqueta(estacion, QStringLiteral("(EA1, EA2, EA3, etc...)"), normal(),
+                                   rectangulo(9780, 330, 1905, 315));
 
   QGroupBox* datos =
       marco(QStringLiteral("Datos para el CONCURSO"), rectangulo(30, 3150, 11955, 2535));
@@ -274,6 +278,16 @@ void VentanaZelandra::construyeControles() {
   Cancelar_ = boton(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar y SALIR"),
                     rectangulo(8250, 7770, 3135, 495));
   hazLegibles();
+
+  // What a screen reader says of each box: the label that goes with it (Label9's
+  // caption follows the participant type), and for the district, whose only label
+  // is the hint beside it, its name with the hint as its description.
+  rotuloConcurso->setBuddy(Concurso_);
+  rotuloEdicion->setBuddy(Edicion_);
+  Label9_->setBuddy(Referencia_);
+  pistaDistrito->setBuddy(Distrito_);
+  Distrito_->setAccessibleName(QStringLiteral("Distrito desde donde se sale"));
+  Distrito_->setAccessibleDescription(pistaDistrito->text());
 
   // Typed keys are upper-cased before the boxes take them; whatever reaches a box
   // (typed or pasted) is the core's from then on.

@@ -6,6 +6,7 @@
 #include "window/aplicacion.h"
 #include "window/mensajes_al_dia.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -303,6 +304,63 @@ TEST_F(VentanaZelandraTest, FuentesYColores) {
     EXPECT_EQ(l->palette().color(QPalette::WindowText), azul) << l->text().toStdString();
   }
   EXPECT_NE(etiquetaConTexto(AvisoActualizacion)->palette().color(QPalette::WindowText), azul);
+}
+
+// What a screen reader is told of each control: its role and a name in Spanish;
+// a box is named by the label that goes with it.
+TEST_F(VentanaZelandraTest, CadaControlTieneNombreYPapelParaUnLectorDePantalla) {
+  struct Caso {
+    const char* control;
+    QAccessible::Role papel;
+    const char* nombre;
+  };
+  const Caso casos[] = {
+      // Qt's role for a plain widget; the desktop tells its title as the window's.
+      {"ZELANDRA", QAccessible::Client, "Configuración automática de concursos"},
+      {"Concurso", QAccessible::EditableText, "Concurso"},
+      {"Edicion", QAccessible::EditableText, "Edición"},
+      {"Distrito", QAccessible::EditableText, "Distrito desde donde se sale"},
+      {"Referencia", QAccessible::EditableText, "Mi MATRICULA en el concurso es:"},
+      {"EstacionFija", QAccessible::RadioButton, "Ubicación Fija"},
+      {"MismoDistrito", QAccessible::RadioButton, "Transportable en mismo distrito"},
+      {"DistintoDistrito", QAccessible::RadioButton, "Transportable en otro distrito"},
+      {"Option1", QAccessible::RadioButton, "CONCURSANTE"},
+      {"Option2", QAccessible::RadioButton, "MIEMBRO O MIEMBRA DE LA ORVALIS"},
+      {"Option3", QAccessible::RadioButton, "ESTACIÓN EH7KZU"},
+      {"Aceptar", QAccessible::Button, "Aceptar y CONFIGURAR"},
+      {"Imprimir", QAccessible::Button, "Imprimir NORMAS"},
+      {"Cancelar", QAccessible::Button, "Cancelar y SALIR"},
+  };
+  auto accesible = [this](const char* nombre) {
+    QWidget* w = nombre == QLatin1String("ZELANDRA") ? ventana_.get() : control<QWidget>(nombre);
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.control);
+    QAccessibleInterface* a = accesible(c.control);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), c.papel);
+    EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.nombre));
+  }
+  // The labels that go with the boxes, as Alt and a screen reader find them.
+  EXPECT_EQ(control<QLabel>("Label9")->buddy(), caja("Referencia"));
+  EXPECT_EQ(etiquetaConTexto(QStringLiteral("(EA1, EA2, EA3, etc...)"))->buddy(), caja("Distrito"));
+  EXPECT_EQ(accesible("Distrito")->text(QAccessible::Description),
+            QStringLiteral("(EA1, EA2, EA3, etc...)"));
+  // The reference is named after the label as it reads now.
+  pulsa(opcion("Option2"));
+  EXPECT_EQ(accesible("Referencia")->text(QAccessible::Name),
+            QStringLiteral("Mi CONTROL en el concurso es:"));
+
+  // No control the user can reach is left without a name.
+  for (QWidget* w : ventana_->findChildren<QWidget*>()) {
+    if (!w->isVisible() || (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QLineEdit*>(w)))
+      continue;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+        << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
 }
 
 TEST_F(VentanaZelandraTest, GeometriaEnPixelesA96PuntosPorPulgada) {
