@@ -74,12 +74,6 @@ QFont fuentePorDefecto() {
   return fuente;
 }
 
-void azul(QLabel* etiqueta) {
-  QPalette paleta = etiqueta->palette();
-  paleta.setColor(QPalette::WindowText, Qt::blue);
-  etiqueta->setPalette(paleta);
-}
-
 void ponTexto(QLineEdit* caja, const QString& texto) {
   if (caja->text() != texto) caja->setText(texto);
 }
@@ -99,6 +93,23 @@ double contraste(const QColor& uno, const QColor& otro) {
   const double a = luminancia(uno);
   const double b = luminancia(otro);
   return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+QColor azulLegible(const QColor& fondo) {
+  const QColor azul(Qt::blue);
+  if (contraste(azul, fondo) >= ContrasteMinimo) return azul;
+  // Lighter on a dark background, darker on a light one, a step at a time, until
+  // it reads; black or white at worst.
+  const QColor extremo = luminancia(fondo) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+  for (int paso = 1; paso <= 20; ++paso) {
+    const double t = paso / 20.0;
+    const QColor mezcla =
+        QColor::fromRgbF(float(azul.redF() + (extremo.redF() - azul.redF()) * t),
+                         float(azul.greenF() + (extremo.greenF() - azul.greenF()) * t),
+                         float(azul.blueF() + (extremo.blueF() - azul.blueF()) * t));
+    if (contraste(mezcla, fondo) >= ContrasteMinimo) return mezcla;
+  }
+  return extremo;
 }
 
 namespace {
@@ -190,12 +201,10 @@ void VentanaZelandra::construyeControles() {
 
   QLabel* rotuloConcurso =
       etiqueta(this, QStringLiteral("Concurso"), negrita(), rectangulo(870, 180, 1065, 345));
-  azul(rotuloConcurso);
   Concurso_ = caja(this, QStringLiteral("Concurso"), negrita(), rectangulo(1950, 180, 5985, 360));
   Concurso_->setEnabled(false);
   QLabel* rotuloEdicion =
       etiqueta(this, QStringLiteral("Edición"), negrita(), rectangulo(8070, 180, 1065, 345));
-  azul(rotuloEdicion);
   Edicion_ = caja(this, QStringLiteral("Edicion"), negrita(), rectangulo(9150, 180, 1455, 360));
   Edicion_->setEnabled(false);
 
@@ -257,7 +266,6 @@ void VentanaZelandra::construyeControles() {
   }
   Label9_ = etiqueta(datos, QString(), negrita(), rectangulo(120, 2160, 3555, 330));
   Label9_->setObjectName(QStringLiteral("Label9"));
-  azul(Label9_);
   Referencia_ =
       caja(datos, QStringLiteral("Referencia"), normal(), rectangulo(3690, 2160, 1245, 330));
   Referencia_->setMaxLength(longitudMaxima(Caja::Referencia));
@@ -277,6 +285,7 @@ void VentanaZelandra::construyeControles() {
                     rectangulo(4890, 7920, 2385, 495));
   Cancelar_ = boton(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar y SALIR"),
                     rectangulo(8250, 7770, 3135, 495));
+  azules_ = {rotuloConcurso, rotuloEdicion, Label9_};
   hazLegibles();
 
   // What a screen reader says of each box: the label that goes with it (Label9's
@@ -312,6 +321,12 @@ void VentanaZelandra::construyeControles() {
 
 void VentanaZelandra::hazLegibles() {
   for (QLineEdit* c : {Concurso_, Edicion_}) legible(c);
+  const QColor azul = azulLegible(palette().color(QPalette::Window));
+  for (QLabel* l : azules_) {
+    QPalette paleta = l->palette();
+    paleta.setColor(QPalette::WindowText, azul);
+    l->setPalette(paleta);
+  }
 }
 
 void VentanaZelandra::muestraEstado() {

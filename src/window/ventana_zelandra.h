@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class QButtonGroup;
 class QColor;
 class QCloseEvent;
@@ -27,6 +29,12 @@ extern const QString AvisoActualizacion;
 // to 21 (black on white). Text wants ContrasteMinimo at least to be read easily.
 double contraste(const QColor& uno, const QColor& otro);
 inline constexpr double ContrasteMinimo = 4.5;
+
+// The blue of the window's captions ("Concurso", "Edición", Label9) on the
+// background `fondo`: pure blue wherever it reads (ContrasteMinimo at least, as
+// on a light desktop), else the nearest lighter blue (on a dark background) or
+// darker one that does.
+QColor azulLegible(const QColor& fondo);
 
 // The window ZELANDRA on the screen: a fixed Qt window that mirrors the state of
 // the core `configuration::Formulario` and hands every user input to it. It holds no state of the
@@ -133,6 +141,8 @@ class VentanaZelandra : public QWidget {
   QPushButton* Aceptar_ = nullptr;
   QPushButton* Imprimir_ = nullptr;
   QPushButton* Cancelar_ = nullptr;
+  // The captions written in blue (azulLegible).
+  std::vector<QLabel*> azules_;
 };
 
 }  // namespace zelandra

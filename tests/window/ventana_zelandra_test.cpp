@@ -662,6 +662,51 @@ TEST_P(LegibleTest, ConcursoYEdicionSeLeenSinPoderseUsar) {
   }
 }
 
+// The captions the window writes in blue stay blue, and readable on the window's
+// background: pure blue on a light desktop, a lighter one on a dark desktop.
+TEST_P(LegibleTest, LosRotulosAzulesSeLeenSobreElFondo) {
+  if (GetParam() == Tema::Oscuro) QApplication::setPalette(paletaOscura());
+  const QColor fondo = ventana_->palette().color(QPalette::Window);
+  for (QLabel* l : {etiquetaConTexto(QStringLiteral("Concurso")),
+                    etiquetaConTexto(QStringLiteral("Edición")), control<QLabel>("Label9")}) {
+    ASSERT_NE(l, nullptr);
+    SCOPED_TRACE(l->text().toStdString());
+    const QColor azul = l->palette().color(QPalette::WindowText);
+    EXPECT_GE(contraste(azul, fondo), ContrasteMinimo)
+        << azul.name().toStdString() << " sobre " << fondo.name().toStdString();
+    EXPECT_EQ(azul.hue(), 240) << azul.name().toStdString();
+    EXPECT_GT(azul.saturation(), 0) << azul.name().toStdString();
+    if (GetParam() == Tema::DelEstilo) {
+      EXPECT_EQ(azul, QColor(Qt::blue));
+    }
+    // And so it is drawn.
+    const auto [fondoPintado, texto] = fondoYTexto(l);
+    EXPECT_GE(contraste(texto, fondoPintado), ContrasteMinimo)
+        << texto.name().toStdString() << " sobre " << fondoPintado.name().toStdString();
+  }
+}
+
+TEST(AzulLegibleTest, ElAzulPuroDondeSeLeeYSiNoElAzulMasCercanoQueSeLee) {
+  struct Caso {
+    QColor fondo;
+    bool puro;
+  };
+  const Caso casos[] = {
+      {Qt::white, true},
+      {QColor(0xef, 0xef, 0xef), true},  // Qt's own light grey
+      {QColor(0x2b, 0x2b, 0x2b), false},
+      {Qt::black, false},
+      {QColor(0x00, 0x00, 0x80), false},  // navy: blue on blue
+      {QColor(0x80, 0x80, 0x80), false},  // mid grey: neither end is far
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fondo.name().toStdString());
+    const QColor azul = azulLegible(c.fondo);
+    EXPECT_GE(contraste(azul, c.fondo), ContrasteMinimo) << azul.name().toStdString();
+    EXPECT_EQ(azul == QColor(Qt::blue), c.puro) << azul.name().toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Temas, LegibleTest, ::testing::Values(Tema::DelEstilo, Tema::Oscuro),
                          [](const ::testing::TestParamInfo<Tema>& tema) {
                            return std::string(tema.param == Tema::Oscuro ? "Oscuro" : "DelEstilo");
