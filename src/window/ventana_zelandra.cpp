@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <exception>
@@ -368,12 +371,50 @@ void VentanaZelandra::muestraControles() {
 void VentanaZelandra::centra() {
   const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!pantalla) return;
+  ajustaA(pantalla->availableGeometry());
   const QRect area = pantalla->geometry();
   const QSize marco = frameGeometry().size();
   // A screen smaller than the window keeps its top left corner, title bar
   // included, in sight.
   move(area.x() + qMax(0, (area.width() - marco.width()) / 2),
        area.y() + qMax(0, (area.height() - marco.height()) / 2));
+}
+
+void VentanaZelandra::ajustaA(const QRect& disponible) {
+  const QSize borde = frameGeometry().size() - geometry().size();
+  const QSize cabe = disponible.size() - borde;
+  const QSize entera(pixeles(AnchoCliente), pixeles(AltoCliente));
+  if (!lienzo_ && entera.width() <= cabe.width() && entera.height() <= cabe.height()) return;
+
+  if (!lienzo_) {
+    // Every control moves, in its order (the Tab key's), onto a canvas of the
+    // window's own size that scrolls inside the window.
+    lienzo_ = new QWidget;
+    lienzo_->setFixedSize(entera);
+    const QObjectList hijos = children();  // a copy: each move takes one out of the list
+    for (QObject* hijo : hijos) {
+      auto* w = qobject_cast<QWidget*>(hijo);
+      if (!w || w->isWindow()) continue;
+      const bool visible = !w->isHidden();
+      w->setParent(lienzo_);
+      w->setVisible(visible);
+    }
+    auto* desplazable = new QScrollArea(this);
+    desplazable->setObjectName(QStringLiteral("Desplazable"));
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(lienzo_);
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->addWidget(desplazable);
+    desplazable->show();
+  }
+  // As large as the screen allows, never larger than the canvas and its bars.
+  const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const QSize mayor = entera + QSize(barra, barra);
+  setMinimumSize(qMin(cabe.width(), mayor.width()) / 2, qMin(cabe.height(), mayor.height()) / 2);
+  setMaximumSize(mayor);
+  resize(qBound(minimumWidth(), cabe.width(), mayor.width()),
+         qBound(minimumHeight(), cabe.height(), mayor.height()));
 }
 
 template <typename Operacion>
@@ -511,15 +552,19 @@ bool VentanaZelandra::imprimeEnPdf(const QString& fichero) {
 bool VentanaZelandra::imprime(QPrinter& impresora) {
   QPicture dibujo;
   QPainter grabador(&dibujo);
-  render(&grabador, QPoint(), QRegion(), DrawWindowBackground | DrawChildren);
+  // The whole canvas, also where the screen is too small to show all of it.
+  QWidget* contenido = lienzo_ ? lienzo_ : this;
+  contenido->render(&grabador, QPoint(), QRegion(), DrawWindowBackground | DrawChildren);
   grabador.end();
 
   QPainter pintor;
   bool impreso = pintor.begin(&impresora);
   if (impreso) {
     const QRect pagina = pintor.viewport();
-    const qreal escala = qMin(qreal(pagina.width()) / width(), qreal(pagina.height()) / height());
-    pintor.translate(pagina.x() + (pagina.width() - width() * escala) / 2, pagina.y());
+    const QSize medida = contenido->size();
+    const qreal escala =
+        qMin(qreal(pagina.width()) / medida.width(), qreal(pagina.height()) / medida.height());
+    pintor.translate(pagina.x() + (pagina.width() - medida.width() * escala) / 2, pagina.y());
     // A picture plays itself already scaled from its resolution to the printer's.
     const qreal resolucion = qreal(impresora.logicalDpiX()) / dibujo.logicalDpiX();
     pintor.scale(escala / resolucion, escala / resolucion);

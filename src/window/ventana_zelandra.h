@@ -80,8 +80,16 @@ class VentanaZelandra : public QWidget {
   // file there, named after the contest. Empty (the default): the current folder.
   void ponCarpetaDeTrabajo(const QString& carpeta) { carpeta_ = carpeta; }
 
-  // Places the window, border included, in the middle of its screen.
+  // Places the window, border included, in the middle of its screen, once it has
+  // been made to fit the screen's available area (ajustaA).
   void centra();
+
+  // Makes the window, border included, fit `disponible`. Where it fits, nothing
+  // changes: the window keeps its fixed size. Where it does not (a small screen, a
+  // large scale factor), the controls go onto a canvas of the window's size that
+  // scrolls inside a window as large as `disponible` allows, and can be resized;
+  // Tab scrolls to the control it reaches.
+  void ajustaA(const QRect& disponible);
 
   // The click on "Imprimir NORMAS": one page with the window's client area, drawn
   // as text and lines (sharp, searchable), on the default printer or, when there is none, on the
@@ -141,6 +149,8 @@ class VentanaZelandra : public QWidget {
   QPushButton* Aceptar_ = nullptr;
   QPushButton* Imprimir_ = nullptr;
   QPushButton* Cancelar_ = nullptr;
+  // Where the controls are when the window does not fit its screen (ajustaA).
+  QWidget* lienzo_ = nullptr;
   // The captions written in blue (azulLegible).
   std::vector<QLabel*> azules_;
 };

@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -374,6 +376,65 @@ TEST_F(VentanaZelandraTest, GeometriaEnPixelesA96PuntosPorPulgada) {
   EXPECT_EQ(opcion("Option2")->geometry(), QRect(24, 86, 461, 23));
   EXPECT_EQ(boton("Aceptar")->geometry(), QRect(46, 520, 209, 33));
   EXPECT_EQ(boton("Cancelar")->geometry(), QRect(550, 518, 209, 33));
+}
+
+// On a screen too small for the window (a small one, or a large scale factor)
+// the window fits the screen and its content scrolls: every control can still be
+// reached and used. Where the window fits, nothing changes.
+TEST_F(VentanaZelandraTest, EnUnaPantallaPequenaElContenidoSeDesplaza) {
+  const QSize entera = ventana_->size();
+  ventana_->ajustaA(QRect(QPoint(0, 0), ventana_->frameGeometry().size()));
+  EXPECT_EQ(ventana_->size(), entera);
+  EXPECT_EQ(ventana_->findChild<QScrollArea*>(), nullptr);
+
+  const QRect pequena(0, 0, 640, 480);  // 1280 x 960 at twice the scale
+  ventana_->ajustaA(pequena);
+  QApplication::processEvents();
+  EXPECT_LE(ventana_->frameGeometry().width(), pequena.width());
+  EXPECT_LE(ventana_->frameGeometry().height(), pequena.height());
+  auto* area = ventana_->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+
+  std::vector<QWidget*> controles;
+  for (const char* nombre : {"Concurso", "Edicion", "EstacionFija", "MismoDistrito",
+                             "DistintoDistrito", "Distrito", "Option1", "Option2", "Option3",
+                             "Label9", "Referencia", "Aceptar", "Imprimir", "Cancelar"}) {
+    controles.push_back(control<QWidget>(nombre));
+  }
+  // The scroll bars reach every corner of the window's content.
+  const QSize vista = area->viewport()->size();
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(), qMax(0, entera.width() - vista.width()));
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), qMax(0, entera.height() - vista.height()));
+  for (QWidget* w : controles) {
+    ASSERT_NE(w, nullptr);
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(w->isVisible());
+    // Scrolled to the whole control (ensureWidgetVisible keeps a box's cursor only).
+    const QPoint centro = w->mapTo(area->widget(), w->rect().center());
+    area->ensureVisible(centro.x(), centro.y(), w->width() / 2 + 1, w->height() / 2 + 1);
+    const QRect enVista(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(enVista))
+        << enVista.x() << "," << enVista.y() << " en " << vista.width() << "x" << vista.height();
+  }
+
+  // The keyboard reaches the last controls: Tab scrolls to them.
+  QPushButton* cancelar = boton("Cancelar");
+  area->ensureWidgetVisible(opcion("EstacionFija"));
+  opcion("EstacionFija")->setFocus();
+  for (int i = 0; i < 20 && QApplication::focusWidget() != cancelar; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), cancelar);
+  const QRect enVista(cancelar->mapTo(area->viewport(), QPoint(0, 0)), cancelar->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(enVista));
+
+  // The controls still work where they are now.
+  pulsa(opcion("DistintoDistrito"));
+  teclea(caja("Distrito"), QStringLiteral("ea2"));
+  EXPECT_EQ(formulario_.estado().Distrito, QStringLiteral("EA2"));
+  QTest::keyClick(caja("Distrito"), Qt::Key_Escape);
+  EXPECT_FALSE(ventana_->isVisible());
+  EXPECT_TRUE(formulario_.estado().cerrada);
 }
 
 // Nothing sticks out of its container and every caption fits its control, so the
