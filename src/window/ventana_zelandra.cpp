@@ -315,8 +315,9 @@ void VentanaZelandra::construyeControles() {
   connect(participante_, &QButtonGroup::idClicked, this, [this](int id) {
     atiende([this, id] { formulario_.eligeParticipante(static_cast<Participante>(id)); });
   });
-  connect(Aceptar_, &QPushButton::clicked, this,
-          [this] { atiende([this] { formulario_.Aceptar_Click(); }); });
+  connect(Aceptar_, &QPushButton::clicked, this, [this] {
+    atiende([this] { formulario_.Aceptar_Click(); }, TrasUnError::DevuelveLaVentana);
+  });
   connect(Cancelar_, &QPushButton::clicked, this,
           [this] { atiende([this] { formulario_.Cancelar_Click(); }); });
   connect(Imprimir_, &QPushButton::clicked, this, &VentanaZelandra::Imprimir_Click);
@@ -418,12 +419,21 @@ void VentanaZelandra::ajustaA(const QRect& disponible) {
 }
 
 template <typename Operacion>
-void VentanaZelandra::atiende(Operacion&& operacion) {
+void VentanaZelandra::atiende(Operacion&& operacion, TrasUnError tras) {
   if (terminadaPorError_) return;
   try {
     operacion();
     muestraEstado();
   } catch (const database::EngineError& error) {
+    // A click that changed nothing gave the window back (Formulario::Aceptar_Click):
+    // the user is told, and may try again, with everything typed still there.
+    const EstadoVentana& e = formulario_.estado();
+    if (tras == TrasUnError::DevuelveLaVentana && e.AceptarDisponible && !e.cerrada) {
+      mensajes_.muestra(
+          Mensaje{error.text(), Botones::Aceptar, Icono::Stop, Respuesta::Aceptar, {}});
+      muestraEstado();
+      return;
+    }
     terminaPorError(error.text());
   } catch (const std::exception& error) {
     // Not an engine error but a fault of the program; it must not pass into Qt's

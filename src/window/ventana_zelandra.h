@@ -57,7 +57,10 @@ QColor azulLegible(const QColor& fondo);
 //
 // Every event handler is the one boundary where engine errors stop: the engine's
 // text is shown as a critical message through `mensajes` and the window closes,
-// which ends the program (see terminadaPorError). No exception leaves a handler.
+// which ends the program (see terminadaPorError). The one exception is a click on
+// "Aceptar y CONFIGURAR" that failed without changing the databases: after the
+// message the window waits again, both buttons available and every text as the
+// user left it. No exception leaves a handler.
 class VentanaZelandra : public QWidget {
   Q_OBJECT
 
@@ -124,9 +127,12 @@ class VentanaZelandra : public QWidget {
   void hazLegibles();
   QRect rectangulo(int izquierda, int arriba, int ancho, int alto) const;
 
-  // Runs an operation of the core, then shows the state; an error ends the window.
+  // Runs an operation of the core, then shows the state; an error ends the window,
+  // unless the operation gave the window back (DevuelveLaVentana): then the error
+  // is told and the window waits again.
+  enum class TrasUnError { Termina, DevuelveLaVentana };
   template <typename Operacion>
-  void atiende(Operacion&& operacion);
+  void atiende(Operacion&& operacion, TrasUnError tras = TrasUnError::Termina);
   void terminaPorError(const QString& texto);
 
   bool imprime(QPrinter& impresora);

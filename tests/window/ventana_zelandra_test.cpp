@@ -3,6 +3,8 @@
 #include "support/bases_prueba.h"
 #include "support/carpeta_temporal.h"
 #include "support/mensajes_guion.h"
+#include "support/motor_con_fallos.h"
+#include "support/volcado.h"
 #include "window/aplicacion.h"
 #include "window/mensajes_al_dia.h"
 
@@ -183,7 +185,9 @@ class VentanaZelandraTest : public ::testing::Test {
   MensajesGuion mensajes_;
   Testigo testigo_{mensajes_};
   MensajesAlDia alDia_{testigo_};
-  configuration::Formulario formulario_{bases_.motor(), alDia_, QDate(2025, 12, 31)};
+  // Passes every operation through, until a test makes one fail.
+  testing::MotorConFallos fallos_{bases_.motor()};
+  configuration::Formulario formulario_{fallos_, alDia_, QDate(2025, 12, 31)};
   std::unique_ptr<VentanaZelandra> ventana_;
 };
 
@@ -608,11 +612,40 @@ TEST_F(VentanaZelandraTest, AceptarSinReferenciaPideLaReferencia) {
   EXPECT_TRUE(ventana_->isVisible());
 }
 
-TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
-  // ControlConcursos loses its row behind the window's back: numbering the new
-  // contest fails inside the click.
-  bases_.abre(bases_.ficheros().FicheroConcursos)
-      ->DeleteRows(database::Query{QStringLiteral("ControlConcursos"), {}});
+// A click that a database error stops before anything is stored gives the window
+// back: the error is told, nothing has changed, both buttons are available and
+// what the user typed is still there, so the click can be tried again.
+struct FalloAlAceptar {
+  const char* nombre;
+  QString dice;    // part of the error's text
+  bool reintento;  // the same click works the second time
+};
+
+void PrintTo(const FalloAlAceptar& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class FalloAlAceptarTest : public VentanaZelandraTest,
+                           public ::testing::WithParamInterface<FalloAlAceptar> {};
+
+TEST_P(FalloAlAceptarTest, SeDiceYLaVentanaVuelveConLoEscrito) {
+  const FalloAlAceptar& caso = GetParam();
+  const QStringList ficheros{bases_.ficheros().FicheroConcursos, bases_.ficheros().FicheroLibro};
+  if (caso.nombre == std::string("ControlConcursosSinFila")) {
+    // ControlConcursos loses its row behind the window's back: numbering the new
+    // contest fails inside the click.
+    bases_.abre(bases_.ficheros().FicheroConcursos)
+        ->DeleteRows(database::Query{QStringLiteral("ControlConcursos"), {}});
+  } else {
+    // Another program holds the contest database when the click writes its
+    // third change.
+    fallos_.fallaEn(fallos_.operaciones() + 3);
+  }
+  const QString antes = testing::volcado(bases_.motor(), ficheros);
+  pulsa(opcion("DistintoDistrito"));
+  teclea(caja("Distrito"), QStringLiteral("ea2"));
+  vacia(caja("Referencia"));
+  teclea(caja("Referencia"), QStringLiteral("zz"));
 
   QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
 
@@ -620,11 +653,51 @@ TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
   const Mensaje& error = mensajes_.mostrados().front();
   EXPECT_EQ(error.icono, Icono::Stop);
   EXPECT_EQ(error.botones, Botones::Aceptar);
-  EXPECT_TRUE(error.texto.contains(QStringLiteral("ControlConcursos")))
-      << error.texto.toStdString();
-  EXPECT_TRUE(ventana_->terminadaPorError());
-  EXPECT_FALSE(ventana_->isVisible());
-  EXPECT_TRUE(formulario_.estado().cerrada);
+  EXPECT_TRUE(error.texto.contains(caso.dice)) << error.texto.toStdString();
+  EXPECT_TRUE(ventana_->isVisible());
+  EXPECT_FALSE(ventana_->terminadaPorError());
+  EXPECT_FALSE(formulario_.estado().cerrada);
+  EXPECT_TRUE(boton("Aceptar")->isEnabled());
+  EXPECT_TRUE(boton("Cancelar")->isEnabled());
+  EXPECT_EQ(caja("Distrito")->text(), QStringLiteral("EA2"));
+  EXPECT_EQ(caja("Referencia")->text(), QStringLiteral("ZZ"));
+  EXPECT_TRUE(opcion("DistintoDistrito")->isChecked());
+  EXPECT_EQ(testing::volcado(bases_.motor(), ficheros), antes);
+
+  if (!caso.reintento) return;
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+  ASSERT_EQ(mensajes_.mostrados().size(), 2u);
+  EXPECT_EQ(mensajes_.mostrados().back().texto, QStringLiteral("El concurso ha sido configurado"));
+  EXPECT_FALSE(boton("Aceptar")->isEnabled());
+  EXPECT_NE(testing::volcado(bases_.motor(), ficheros), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallos, FalloAlAceptarTest,
+    ::testing::Values(FalloAlAceptar{"ControlConcursosSinFila", QStringLiteral("ControlConcursos"),
+                                     false},
+                      FalloAlAceptar{"BaseBloqueada", QStringLiteral("Concurso.Mdb"), true}),
+    [](const ::testing::TestParamInfo<FalloAlAceptar>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+// A district longer than its field is refused before anything is written.
+TEST_F(VentanaZelandraTest, UnDistritoMasLargoQueSuCampoSeRechazaAntesDeEscribir) {
+  const long escrituras = fallos_.operaciones();
+  pulsa(opcion("DistintoDistrito"));
+  teclea(caja("Distrito"), QString(60, QLatin1Char('e')));
+
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+
+  ASSERT_EQ(mensajes_.mostrados().size(), 1u);
+  EXPECT_TRUE(
+      mensajes_.mostrados().front().texto.endsWith(QStringLiteral("No se ha configurado nada.")))
+      << mensajes_.mostrados().front().texto.toStdString();
+  EXPECT_EQ(fallos_.operaciones(), escrituras);
+  EXPECT_EQ(QApplication::focusWidget(), caja("Distrito"));
+  EXPECT_TRUE(boton("Aceptar")->isEnabled());
+  EXPECT_TRUE(boton("Cancelar")->isEnabled());
+  EXPECT_TRUE(ventana_->isVisible());
 }
 
 // The colour most of a box's inside is painted in, and the one that stands out
