@@ -7,7 +7,9 @@
 #include "platform/platform.h"
 #include "window/aplicacion.h"
 #include "window/ejecuta_ventana.h"
+#include "window/mensajes_qt.h"
 #include "window/opciones_de_qt.h"
+#include "window/pide_carpeta.h"
 
 #include <QApplication>
 #include <QDate>
@@ -58,8 +60,14 @@ int main(int argc, char** argv) {
   QString carpeta =
       opciones.carpeta.isEmpty() ? QDir::currentPath() : QDir(opciones.carpeta).absolutePath();
   if (ventana.preguntaCarpeta && !zelandra::database::tieneBasesDeTesmora(carpeta)) {
-    carpeta = QFileDialog::getExistingDirectory(
-        nullptr, QStringLiteral("ZELANDRA: elija la carpeta de trabajo de Tesmora"), carpeta);
+    zelandra::MensajesQt mensajes;
+    carpeta = zelandra::pideCarpetaDeTesmora(
+        carpeta,
+        [](const QString& inicial) {
+          return QFileDialog::getExistingDirectory(
+              nullptr, QStringLiteral("ZELANDRA: elija la carpeta de trabajo de Tesmora"), inicial);
+        },
+        mensajes);
     if (carpeta.isEmpty()) return EXIT_SUCCESS;  // the user changed their mind
   }
   return zelandra::ejecutaVentana(
