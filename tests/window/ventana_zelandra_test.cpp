@@ -800,7 +800,9 @@ TEST_P(LegibleTest, ConcursoYEdicionSeLeenSinPoderseUsar) {
 // background: pure blue on a light desktop, a lighter one on a dark desktop.
 TEST_P(LegibleTest, LosRotulosAzulesSeLeenSobreElFondo) {
   if (GetParam() == Tema::Oscuro) QApplication::setPalette(paletaOscura());
+  QApplication::processEvents();  // the new palette reaches the window
   const QColor fondo = ventana_->palette().color(QPalette::Window);
+  EXPECT_EQ(fondo, QApplication::palette().color(QPalette::Window));
   for (QLabel* l : {etiquetaConTexto(QStringLiteral("Concurso")),
                     etiquetaConTexto(QStringLiteral("Edición")), control<QLabel>("Label9")}) {
     ASSERT_NE(l, nullptr);
