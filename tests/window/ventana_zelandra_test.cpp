@@ -768,6 +768,9 @@ class LegibleTest : public VentanaZelandraTest, public ::testing::WithParamInter
 
 TEST_P(LegibleTest, ConcursoYEdicionSeLeenSinPoderseUsar) {
   if (GetParam() == Tema::Oscuro) QApplication::setPalette(paletaOscura());
+  QApplication::processEvents();  // the new palette reaches the window
+  EXPECT_EQ(ventana_->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Window));
   const QColor textoNormal = ventana_->palette().color(QPalette::Active, QPalette::Text);
 
   for (const char* nombre : {"Concurso", "Edicion"}) {
