@@ -6,6 +6,9 @@
 #include "tesmora/localiza_ficheros.h"
 #include "window/aplicacion.h"
 #include "window/ejecuta_ventana.h"
+#include "window/mensajes_qt.h"
+#include "window/opciones_de_qt.h"
+#include "window/pide_carpeta.h"
 
 #include <QApplication>
 #include <QDate>
@@ -19,7 +22,11 @@
 namespace command_line = zelandra::command_line;
 
 int main(int argc, char** argv) {
-  const auto leido = command_line::analizaVentana(zelandra::platform::programArguments(argc, argv));
+  // Qt's own options (-style, -platform, -reverse...) are for the QApplication
+  // below, which takes them out of argv itself.
+  const auto leido = command_line::analizaVentana(
+      zelandra::window::apartaOpcionesDeQt(zelandra::platform::programArguments(argc, argv))
+          .propios);
   if (!std::holds_alternative<command_line::OpcionesVentana>(leido)) {
     // Typed in a terminal: on Windows this windowed program has no console of its
     // own, so it answers in the one it was started from.
@@ -54,8 +61,14 @@ int main(int argc, char** argv) {
   QString carpeta =
       opciones.carpeta.isEmpty() ? QDir::currentPath() : QDir(opciones.carpeta).absolutePath();
   if (ventana.preguntaCarpeta && !zelandra::tesmora::tieneBasesDeTesmora(carpeta)) {
-    carpeta = QFileDialog::getExistingDirectory(
-        nullptr, QStringLiteral("ZELANDRA: elija la carpeta de trabajo de Tesmora"), carpeta);
+    zelandra::window::MensajesQt mensajes;
+    carpeta = zelandra::window::pideCarpetaDeTesmora(
+        carpeta,
+        [](const QString& inicial) {
+          return QFileDialog::getExistingDirectory(
+              nullptr, QStringLiteral("ZELANDRA: elija la carpeta de trabajo de Tesmora"), inicial);
+        },
+        mensajes);
     if (carpeta.isEmpty()) return EXIT_SUCCESS;  // the user changed their mind
   }
   return zelandra::window::ejecutaVentana(

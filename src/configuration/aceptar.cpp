@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -82,6 +83,30 @@ class SueltaTablas {
   EstadoVentana& e_;
 };
 
+// Gives the window back when an error stops the click before its commit: the
+// click's transaction, declared after this guard, has rolled back by then, so the
+// databases are as they were and the user may press again; both buttons become
+// available. The error itself goes on to the caller, which tells it.
+class DevuelveLaVentana {
+ public:
+  explicit DevuelveLaVentana(EstadoVentana& e) : e_(e), enCurso_(std::uncaught_exceptions()) {}
+  ~DevuelveLaVentana() {
+    if (guardado_ || std::uncaught_exceptions() <= enCurso_) return;
+    e_.AceptarDisponible = true;
+    e_.CancelarDisponible = true;
+  }
+  DevuelveLaVentana(const DevuelveLaVentana&) = delete;
+  DevuelveLaVentana& operator=(const DevuelveLaVentana&) = delete;
+
+  // The click's changes are committed: an error after this point ends as any other.
+  void guardado() { guardado_ = true; }
+
+ private:
+  EstadoVentana& e_;
+  const int enCurso_;
+  bool guardado_ = false;
+};
+
 }  // namespace
 
 ResultadoAceptar Formulario::Aceptar_Click() {
@@ -117,6 +142,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
 
   e_.AceptarDisponible = false;
   e_.CancelarDisponible = false;
+  DevuelveLaVentana devuelve(e_);
   aceptando_ = true;
   const std::unique_ptr<bool, void (*)(bool*)> fin(&aceptando_, [](bool* b) { *b = false; });
 
@@ -196,6 +222,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
 
   GrabaConcurso();
   escritura->commit();
+  devuelve.guardado();
   if (copias_) copias_->cambiosGuardados();
 
   mensajes_.muestra(aviso(QStringLiteral("El concurso ha sido configurado")));

@@ -52,7 +52,9 @@ enum class ResultadoAceptar {
 //
 // An engine error is not caught here: it passes to the caller of the event, which
 // shows its text and ends the program. A click on Aceptar that fails leaves the
-// contest database as it was before the click.
+// contest database as it was before the click; when it fails before its commit it
+// also gives the window back, both buttons available again, so that a window can
+// tell the error and let the user press again.
 class Formulario {
  public:
   // `hoy` is the date the program was started on: it gives the edition.

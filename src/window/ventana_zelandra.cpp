@@ -10,18 +10,21 @@
 #include <QDir>
 #include <QFont>
 #include <QGroupBox>
-#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <exception>
@@ -44,10 +47,6 @@ constexpr int AnchoCliente = 11985;
 constexpr int AltoCliente = 8670;
 
 constexpr int TwipsPorPulgada = 1440;
-
-// The print image is rendered at this many pixels per screen pixel, so that the
-// text stays sharp on paper.
-constexpr qreal EscalaImpresion = 2.0;
 
 // Arial where it is installed, else the metric-compatible face most Linux systems
 // carry, so that the texts fit the places made for them.
@@ -78,12 +77,6 @@ QFont fuentePorDefecto() {
   return fuente;
 }
 
-void azul(QLabel* etiqueta) {
-  QPalette paleta = etiqueta->palette();
-  paleta.setColor(QPalette::WindowText, Qt::blue);
-  etiqueta->setPalette(paleta);
-}
-
 void ponTexto(QLineEdit* caja, const QString& texto) {
   if (caja->text() != texto) caja->setText(texto);
 }
@@ -103,6 +96,23 @@ double contraste(const QColor& uno, const QColor& otro) {
   const double a = luminancia(uno);
   const double b = luminancia(otro);
   return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+QColor azulLegible(const QColor& fondo) {
+  const QColor azul(Qt::blue);
+  if (contraste(azul, fondo) >= ContrasteMinimo) return azul;
+  // Lighter on a dark background, darker on a light one, a step at a time, until
+  // it reads; black or white at worst.
+  const QColor extremo = luminancia(fondo) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+  for (int paso = 1; paso <= 20; ++paso) {
+    const double t = paso / 20.0;
+    const QColor mezcla =
+        QColor::fromRgbF(float(azul.redF() + (extremo.redF() - azul.redF()) * t),
+                         float(azul.greenF() + (extremo.greenF() - azul.greenF()) * t),
+                         float(azul.blueF() + (extremo.blueF() - azul.blueF()) * t));
+    if (contraste(mezcla, fondo) >= ContrasteMinimo) return mezcla;
+  }
+  return extremo;
 }
 
 namespace {
@@ -192,10 +202,12 @@ void VentanaZelandra::construyeControles() {
     return b;
   };
 
-  azul(etiqueta(this, QStringLiteral("Concurso"), negrita(), rectangulo(870, 180, 1065, 345)));
+  QLabel* rotuloConcurso =
+      etiqueta(this, QStringLiteral("Concurso"), negrita(), rectangulo(870, 180, 1065, 345));
   Concurso_ = caja(this, QStringLiteral("Concurso"), negrita(), rectangulo(1950, 180, 5985, 360));
   Concurso_->setEnabled(false);
-  azul(etiqueta(this, QStringLiteral("Edición"), negrita(), rectangulo(8070, 180, 1065, 345)));
+  QLabel* rotuloEdicion =
+      etiqueta(this, QStringLiteral("Edición"), negrita(), rectangulo(8070, 180, 1065, 345));
   Edicion_ = caja(this, QStringLiteral("Edicion"), negrita(), rectangulo(9150, 180, 1455, 360));
   Edicion_->setEnabled(false);
 
@@ -232,8 +244,8 @@ void VentanaZelandra::construyeControles() {
                                rectangulo(5760, 330, 3255, 315)),
                         static_cast<int>(Ubicacion::DistintoDistrito));
   Distrito_ = caja(estacion, QStringLiteral("Distrito"), normal(), rectangulo(9060, 330, 675, 330));
-  etiqueta(estacion, QStringLiteral("(EA1, EA2, EA3, etc...)"), normal(),
-           rectangulo(9780, 330, 1905, 315));
+  QLabel* pistaDistrito = etiqueta(estacion, QStringLiteral("(EA1, EA2, EA3, etc...)"), normal(),
+                                   rectangulo(9780, 330, 1905, 315));
 
   QGroupBox* datos =
       marco(QStringLiteral("Datos para el CONCURSO"), rectangulo(30, 3150, 11955, 2535));
@@ -257,7 +269,6 @@ void VentanaZelandra::construyeControles() {
   }
   Label9_ = etiqueta(datos, QString(), negrita(), rectangulo(120, 2160, 3555, 330));
   Label9_->setObjectName(QStringLiteral("Label9"));
-  azul(Label9_);
   Referencia_ =
       caja(datos, QStringLiteral("Referencia"), normal(), rectangulo(3690, 2160, 1245, 330));
   Referencia_->setMaxLength(longitudMaxima(Caja::Referencia));
@@ -277,7 +288,18 @@ void VentanaZelandra::construyeControles() {
                     rectangulo(4890, 7920, 2385, 495));
   Cancelar_ = boton(QStringLiteral("Cancelar"), QStringLiteral("&Cancelar y SALIR"),
                     rectangulo(8250, 7770, 3135, 495));
+  azules_ = {rotuloConcurso, rotuloEdicion, Label9_};
   hazLegibles();
+
+  // What a screen reader says of each box: the label that goes with it (Label9's
+  // caption follows the participant type), and for the district, whose only label
+  // is the hint beside it, its name with the hint as its description.
+  rotuloConcurso->setBuddy(Concurso_);
+  rotuloEdicion->setBuddy(Edicion_);
+  Label9_->setBuddy(Referencia_);
+  pistaDistrito->setBuddy(Distrito_);
+  Distrito_->setAccessibleName(QStringLiteral("Distrito desde donde se sale"));
+  Distrito_->setAccessibleDescription(pistaDistrito->text());
 
   // Typed keys are upper-cased before the boxes take them; whatever reaches a box
   // (typed or pasted) is the core's from then on.
@@ -293,8 +315,9 @@ void VentanaZelandra::construyeControles() {
   connect(participante_, &QButtonGroup::idClicked, this, [this](int id) {
     atiende([this, id] { formulario_.eligeParticipante(static_cast<Participante>(id)); });
   });
-  connect(Aceptar_, &QPushButton::clicked, this,
-          [this] { atiende([this] { formulario_.Aceptar_Click(); }); });
+  connect(Aceptar_, &QPushButton::clicked, this, [this] {
+    atiende([this] { formulario_.Aceptar_Click(); }, TrasUnError::DevuelveLaVentana);
+  });
   connect(Cancelar_, &QPushButton::clicked, this,
           [this] { atiende([this] { formulario_.Cancelar_Click(); }); });
   connect(Imprimir_, &QPushButton::clicked, this, &VentanaZelandra::Imprimir_Click);
@@ -302,6 +325,12 @@ void VentanaZelandra::construyeControles() {
 
 void VentanaZelandra::hazLegibles() {
   for (QLineEdit* c : {Concurso_, Edicion_}) legible(c);
+  const QColor azul = azulLegible(palette().color(QPalette::Window));
+  for (QLabel* l : azules_) {
+    QPalette paleta = l->palette();
+    paleta.setColor(QPalette::WindowText, azul);
+    l->setPalette(paleta);
+  }
 }
 
 void VentanaZelandra::muestraEstado() {
@@ -343,6 +372,7 @@ void VentanaZelandra::muestraControles() {
 void VentanaZelandra::centra() {
   const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!pantalla) return;
+  ajustaA(pantalla->availableGeometry());
   const QRect area = pantalla->geometry();
   const QSize marco = frameGeometry().size();
   // A screen smaller than the window keeps its top left corner, title bar
@@ -351,13 +381,59 @@ void VentanaZelandra::centra() {
        area.y() + qMax(0, (area.height() - marco.height()) / 2));
 }
 
+void VentanaZelandra::ajustaA(const QRect& disponible) {
+  const QSize borde = frameGeometry().size() - geometry().size();
+  const QSize cabe = disponible.size() - borde;
+  const QSize entera(pixeles(AnchoCliente), pixeles(AltoCliente));
+  if (!lienzo_ && entera.width() <= cabe.width() && entera.height() <= cabe.height()) return;
+
+  if (!lienzo_) {
+    // Every control moves, in its order (the Tab key's), onto a canvas of the
+    // window's own size that scrolls inside the window.
+    lienzo_ = new QWidget;
+    lienzo_->setFixedSize(entera);
+    const QObjectList hijos = children();  // a copy: each move takes one out of the list
+    for (QObject* hijo : hijos) {
+      auto* w = qobject_cast<QWidget*>(hijo);
+      if (!w || w->isWindow()) continue;
+      const bool visible = !w->isHidden();
+      w->setParent(lienzo_);
+      w->setVisible(visible);
+    }
+    auto* desplazable = new QScrollArea(this);
+    desplazable->setObjectName(QStringLiteral("Desplazable"));
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidget(lienzo_);
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->addWidget(desplazable);
+    desplazable->show();
+  }
+  // As large as the screen allows, never larger than the canvas and its bars.
+  const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const QSize mayor = entera + QSize(barra, barra);
+  setMinimumSize(qMin(cabe.width(), mayor.width()) / 2, qMin(cabe.height(), mayor.height()) / 2);
+  setMaximumSize(mayor);
+  resize(qBound(minimumWidth(), cabe.width(), mayor.width()),
+         qBound(minimumHeight(), cabe.height(), mayor.height()));
+}
+
 template <typename Operacion>
-void VentanaZelandra::atiende(Operacion&& operacion) {
+void VentanaZelandra::atiende(Operacion&& operacion, TrasUnError tras) {
   if (terminadaPorError_) return;
   try {
     operacion();
     muestraEstado();
   } catch (const engine::EngineError& error) {
+    // A click that changed nothing gave the window back (Formulario::Aceptar_Click):
+    // the user is told, and may try again, with everything typed still there.
+    const EstadoVentana& e = formulario_.estado();
+    if (tras == TrasUnError::DevuelveLaVentana && e.AceptarDisponible && !e.cerrada) {
+      mensajes_.muestra(
+          Mensaje{error.text(), Botones::Aceptar, Icono::Stop, Respuesta::Aceptar, {}});
+      muestraEstado();
+      return;
+    }
     terminaPorError(error.text());
   } catch (const std::exception& error) {
     // Not an engine error but a fault of the program; it must not pass into Qt's
@@ -480,21 +556,29 @@ bool VentanaZelandra::imprimeEnPdf(const QString& fichero) {
 }
 
 // The page holds the window's client area as it is now, scaled to the printable
-// width and placed at the top, centred.
+// width and placed at the top. The window is recorded as lines and text, so the
+// text stays sharp on paper and can be searched and copied: Qt renders a widget
+// straight onto a printer as a bitmap, but not onto a picture.
 bool VentanaZelandra::imprime(QPrinter& impresora) {
-  QImage imagen(size() * EscalaImpresion, QImage::Format_RGB32);
-  imagen.setDevicePixelRatio(EscalaImpresion);
-  imagen.fill(palette().color(QPalette::Window));
-  render(&imagen);
+  QPicture dibujo;
+  QPainter grabador(&dibujo);
+  // The whole canvas, also where the screen is too small to show all of it.
+  QWidget* contenido = lienzo_ ? lienzo_ : this;
+  contenido->render(&grabador, QPoint(), QRegion(), DrawWindowBackground | DrawChildren);
+  grabador.end();
 
   QPainter pintor;
   bool impreso = pintor.begin(&impresora);
   if (impreso) {
     const QRect pagina = pintor.viewport();
-    const QSize medida = imagen.size().scaled(pagina.size(), Qt::KeepAspectRatio);
-    pintor.drawImage(
-        QRect(QPoint(pagina.x() + (pagina.width() - medida.width()) / 2, pagina.y()), medida),
-        imagen);
+    const QSize medida = contenido->size();
+    const qreal escala =
+        qMin(qreal(pagina.width()) / medida.width(), qreal(pagina.height()) / medida.height());
+    pintor.translate(pagina.x() + (pagina.width() - medida.width() * escala) / 2, pagina.y());
+    // A picture plays itself already scaled from its resolution to the printer's.
+    const qreal resolucion = qreal(impresora.logicalDpiX()) / dibujo.logicalDpiX();
+    pintor.scale(escala / resolucion, escala / resolucion);
+    pintor.drawPicture(0, 0, dibujo);
     impreso = pintor.end() && impresora.printerState() != QPrinter::Error;
   }
   if (!impreso) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class QButtonGroup;
 class QColor;
 class QCloseEvent;
@@ -28,6 +30,12 @@ extern const QString AvisoActualizacion;
 double contraste(const QColor& uno, const QColor& otro);
 inline constexpr double ContrasteMinimo = 4.5;
 
+// The blue of the window's captions ("Concurso", "Edición", Label9) on the
+// background `fondo`: pure blue wherever it reads (ContrasteMinimo at least, as
+// on a light desktop), else the nearest lighter blue (on a dark background) or
+// darker one that does.
+QColor azulLegible(const QColor& fondo);
+
 // The window ZELANDRA on the screen: a fixed Qt window that mirrors the state of
 // the core `configuration::Formulario` and hands every user input to it. It holds no state of the
 // system's own: after every operation of the core it shows the state again (texts,
@@ -49,7 +57,10 @@ inline constexpr double ContrasteMinimo = 4.5;
 //
 // Every event handler is the one boundary where engine errors stop: the engine's
 // text is shown as a critical message through `mensajes` and the window closes,
-// which ends the program (see terminadaPorError). No exception leaves a handler.
+// which ends the program (see terminadaPorError). The one exception is a click on
+// "Aceptar y CONFIGURAR" that failed without changing the databases: after the
+// message the window waits again, both buttons available and every text as the
+// user left it. No exception leaves a handler.
 class VentanaZelandra : public QWidget {
   Q_OBJECT
 
@@ -72,12 +83,20 @@ class VentanaZelandra : public QWidget {
   // file there, named after the contest. Empty (the default): the current folder.
   void ponCarpetaDeTrabajo(const QString& carpeta) { carpeta_ = carpeta; }
 
-  // Places the window, border included, in the middle of its screen.
+  // Places the window, border included, in the middle of its screen, once it has
+  // been made to fit the screen's available area (ajustaA).
   void centra();
 
-  // The click on "Imprimir NORMAS": one page with an image of the window's client
-  // area on the default printer or, when there is none, on the printer the user
-  // picks in the print dialog, which proposes a PDF file named after the contest
+  // Makes the window, border included, fit `disponible`. Where it fits, nothing
+  // changes: the window keeps its fixed size. Where it does not (a small screen, a
+  // large scale factor), the controls go onto a canvas of the window's size that
+  // scrolls inside a window as large as `disponible` allows, and can be resized;
+  // Tab scrolls to the control it reaches.
+  void ajustaA(const QRect& disponible);
+
+  // The click on "Imprimir NORMAS": one page with the window's client area, drawn
+  // as text and lines (sharp, searchable), on the default printer or, when there is none, on the
+  // printer the user picks in the print dialog, which proposes a PDF file named after the contest
   // in the working folder (ficheroPdf). A cancelled dialog prints nothing; a
   // failure is told to the user and the window stays.
   void Imprimir_Click();
@@ -108,9 +127,12 @@ class VentanaZelandra : public QWidget {
   void hazLegibles();
   QRect rectangulo(int izquierda, int arriba, int ancho, int alto) const;
 
-  // Runs an operation of the core, then shows the state; an error ends the window.
+  // Runs an operation of the core, then shows the state; an error ends the window,
+  // unless the operation gave the window back (DevuelveLaVentana): then the error
+  // is told and the window waits again.
+  enum class TrasUnError { Termina, DevuelveLaVentana };
   template <typename Operacion>
-  void atiende(Operacion&& operacion);
+  void atiende(Operacion&& operacion, TrasUnError tras = TrasUnError::Termina);
   void terminaPorError(const QString& texto);
 
   bool imprime(QPrinter& impresora);
@@ -133,6 +155,10 @@ class VentanaZelandra : public QWidget {
   QPushButton* Aceptar_ = nullptr;
   QPushButton* Imprimir_ = nullptr;
   QPushButton* Cancelar_ = nullptr;
+  // Where the controls are when the window does not fit its screen (ajustaA).
+  QWidget* lienzo_ = nullptr;
+  // The captions written in blue (azulLegible).
+  std::vector<QLabel*> azules_;
 };
 
 }  // namespace zelandra::window

@@ -716,6 +716,11 @@ TEST(AyudaZelandra, ListaLasOrdenesYLasOpcionesEnCastellano) {
       {true,
        {QStringLiteral("--help")},
        {"Uso: zelandra [opciones]", "--folder CARPETA", "zelandra-cli"}},
+      // Qt's own options are no concern of the program's command line.
+      {true,
+       {QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("-reverse"),
+        QStringLiteral("--help"), QStringLiteral("-qwindowgeometry"), QStringLiteral("800x600")},
+       {"Uso: zelandra [opciones]"}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.argumentos.join(u' ').toStdString());
@@ -734,6 +739,19 @@ TEST(VersionZelandra, AmbosProgramasDicenSuNombreYVersion) {
             QStringLiteral("zelandra-cli " ZELANDRA_VERSION "\n"));
   EXPECT_EQ(zelandra({QStringLiteral("--version")}, carpeta.ruta()).estandar,
             QStringLiteral("zelandra " ZELANDRA_VERSION "\n"));
+}
+
+// Qt's options reach Qt: a platform that does not exist stops the program in
+// Qt, which names it, not in the program's command line.
+TEST(OpcionesDeQtZelandra, LleganAQt) {
+  CarpetaTemporal carpeta;
+  const Ejecucion e = zelandra({QStringLiteral("-platform"), QStringLiteral("no-existe"),
+                                QStringLiteral("-style"), QStringLiteral("Fusion")},
+                               carpeta.ruta());
+  EXPECT_NE(e.salida, 0) << e;
+  EXPECT_NE(e.salida, 64) << e;
+  EXPECT_TRUE(e.errores.contains(QStringLiteral("\"no-existe\""))) << e;
+  EXPECT_FALSE(e.errores.contains(QStringLiteral("Uso: zelandra"))) << e;
 }
 
 // The command line links Qt's core and SQL modules, none of the desktop's.

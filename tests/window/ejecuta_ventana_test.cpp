@@ -108,10 +108,13 @@ TEST(EjecutaVentanaTest, MuestraLaVentanaCentradaYCancelarTerminaBien) {
   EXPECT_TRUE(mensajes.mostrados().empty());
 }
 
-TEST(EjecutaVentanaTest, ErrorDelMotorEnUnClicTerminaConFallo) {
+// A click that a database error stops before anything is stored is told, and the
+// window waits again: the program goes on, and ends as usual when it is closed.
+TEST(EjecutaVentanaTest, ErrorDelMotorEnUnClicSinCambiosSeDiceYLaVentanaSigue) {
   BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
   MensajesGuion mensajes;
   bool vista = false;
+  bool siguio = false;
   const int estado = ejecuta(
       bases, mensajes,
       [&](QWidget& ventana) {
@@ -119,12 +122,17 @@ TEST(EjecutaVentanaTest, ErrorDelMotorEnUnClicTerminaConFallo) {
             ->DeleteRows(engine::Query{QStringLiteral("ControlConcursos"), {}});
         QTest::mouseClick(ventana.findChild<QPushButton*>(QStringLiteral("Aceptar")),
                           Qt::LeftButton);
+        siguio = ventana.isVisible();
+        QTest::mouseClick(ventana.findChild<QPushButton*>(QStringLiteral("Cancelar")),
+                          Qt::LeftButton);
       },
       vista);
   EXPECT_TRUE(vista);
-  EXPECT_EQ(estado, EXIT_FAILURE);
+  EXPECT_TRUE(siguio);
+  EXPECT_EQ(estado, EXIT_SUCCESS);
   ASSERT_EQ(mensajes.mostrados().size(), 1u);
   EXPECT_EQ(mensajes.mostrados().front().icono, Icono::Stop);
+  EXPECT_TRUE(mensajes.mostrados().front().texto.contains(QStringLiteral("ControlConcursos")));
   EXPECT_EQ(ventanaVisible(), nullptr);
 }
 

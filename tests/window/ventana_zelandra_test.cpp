@@ -3,9 +3,12 @@
 #include "support/bases_prueba.h"
 #include "support/carpeta_temporal.h"
 #include "support/mensajes_guion.h"
+#include "support/motor_con_fallos.h"
+#include "support/volcado.h"
 #include "window/aplicacion.h"
 #include "window/mensajes_al_dia.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -17,10 +20,13 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -47,48 +53,47 @@ int cuentaPaginas(const QByteArray& pdf) {
   return paginas;
 }
 
-// The first image of a PDF as Qt writes it (JPEG, or 8-bit RGB compressed with
-// zlib), decoded; a null image when there is none.
-QImage primeraImagen(const QByteArray& pdf) {
-  const qsizetype marca = pdf.indexOf("/Subtype /Image");
-  if (marca < 0) return {};
-  const qsizetype inicio = pdf.lastIndexOf("<<", marca);
-  const qsizetype flujo = pdf.indexOf("stream", marca);
-  const QString diccionario = QString::fromLatin1(pdf.mid(inicio, flujo - inicio));
-  auto numero = [&](const char* clave) {
-    const QRegularExpression re(QStringLiteral("/%1 (\\d+)").arg(QLatin1String(clave)));
-    return re.match(diccionario).captured(1).toInt();
-  };
-  const int ancho = numero("Width");
-  const int alto = numero("Height");
-  qsizetype datos = flujo + 6;
-  if (pdf.at(datos) == '\r') ++datos;
-  if (pdf.at(datos) == '\n') ++datos;
-  const QByteArray bytes = pdf.mid(datos, pdf.indexOf("endstream", datos) - datos);
+// A PDF's page as pdftotext (poppler-utils) reads it: its size and its words,
+// each with the box it lies in, in points.
+struct PaginaLeida {
+  QSizeF medida;
+  QStringList palabras;
+  QList<QRectF> sitios;
 
-  if (diccionario.contains(QStringLiteral("/DCTDecode"))) return QImage::fromData(bytes, "JPEG");
-  if (!diccionario.contains(QStringLiteral("/FlateDecode"))) return {};
-  const qsizetype esperado = qsizetype(ancho) * alto * 3;
-  QByteArray conTamano(4, '\0');
-  for (int i = 0; i < 4; ++i) conTamano[i] = char((esperado >> (24 - 8 * i)) & 0xff);
-  const QByteArray rgb = qUncompress(conTamano + bytes);
-  if (rgb.size() != esperado) return {};
-  QImage imagen(ancho, alto, QImage::Format_RGB888);
-  for (int y = 0; y < alto; ++y) {
-    memcpy(imagen.scanLine(y), rgb.constData() + qsizetype(y) * ancho * 3, size_t(ancho) * 3);
+  // The words in the order they were printed, one blank between them.
+  QString texto() const { return palabras.join(u' '); }
+  // Where the printed words lie, all together.
+  QRectF extension() const {
+    QRectF todas;
+    for (const QRectF& sitio : sitios) todas |= sitio;
+    return todas;
   }
-  return imagen;
-}
+};
 
-// The share of an image's pixels that are dark, as text and borders are.
-double parteOscura(const QImage& imagen) {
-  qsizetype oscuros = 0;
-  for (int y = 0; y < imagen.height(); ++y) {
-    for (int x = 0; x < imagen.width(); ++x) {
-      if (qGray(imagen.pixel(x, y)) < 96) ++oscuros;
-    }
+PaginaLeida leePdf(const QString& fichero) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), fichero, QStringLiteral("-")});
+  PaginaLeida pagina;
+  if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext (poppler-utils) no lee " << fichero.toStdString() << ": "
+                  << pdftotext.errorString().toStdString();
+    return pagina;
   }
-  return double(oscuros) / (qsizetype(imagen.width()) * imagen.height());
+  const QString xhtml = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  static const QRegularExpression medida(
+      QStringLiteral(R"x(<page width="([\d.]+)" height="([\d.]+)">)x"));
+  const QRegularExpressionMatch m = medida.match(xhtml);
+  pagina.medida = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+  static const QRegularExpression palabra(QStringLiteral(
+      R"x(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)x"));
+  for (auto it = palabra.globalMatch(xhtml); it.hasNext();) {
+    const QRegularExpressionMatch p = it.next();
+    pagina.palabras.append(p.captured(5));
+    pagina.sitios.append(QRectF(QPointF(p.captured(1).toDouble(), p.captured(2).toDouble()),
+                                QPointF(p.captured(3).toDouble(), p.captured(4).toDouble())));
+  }
+  return pagina;
 }
 
 // A caption as the user reads it: the '&' before the letter of its shortcut only
@@ -180,7 +185,9 @@ class VentanaZelandraTest : public ::testing::Test {
   MensajesGuion mensajes_;
   Testigo testigo_{mensajes_};
   MensajesAlDia alDia_{testigo_};
-  configuration::Formulario formulario_{bases_.motor(), alDia_, QDate(2025, 12, 31)};
+  // Passes every operation through, until a test makes one fail.
+  testing::MotorConFallos fallos_{bases_.motor()};
+  configuration::Formulario formulario_{fallos_, alDia_, QDate(2025, 12, 31)};
   std::unique_ptr<VentanaZelandra> ventana_;
 };
 
@@ -305,6 +312,63 @@ TEST_F(VentanaZelandraTest, FuentesYColores) {
   EXPECT_NE(etiquetaConTexto(AvisoActualizacion)->palette().color(QPalette::WindowText), azul);
 }
 
+// What a screen reader is told of each control: its role and a name in Spanish;
+// a box is named by the label that goes with it.
+TEST_F(VentanaZelandraTest, CadaControlTieneNombreYPapelParaUnLectorDePantalla) {
+  struct Caso {
+    const char* control;
+    QAccessible::Role papel;
+    const char* nombre;
+  };
+  const Caso casos[] = {
+      // Qt's role for a plain widget; the desktop tells its title as the window's.
+      {"ZELANDRA", QAccessible::Client, "Configuración automática de concursos"},
+      {"Concurso", QAccessible::EditableText, "Concurso"},
+      {"Edicion", QAccessible::EditableText, "Edición"},
+      {"Distrito", QAccessible::EditableText, "Distrito desde donde se sale"},
+      {"Referencia", QAccessible::EditableText, "Mi MATRICULA en el concurso es:"},
+      {"EstacionFija", QAccessible::RadioButton, "Ubicación Fija"},
+      {"MismoDistrito", QAccessible::RadioButton, "Transportable en mismo distrito"},
+      {"DistintoDistrito", QAccessible::RadioButton, "Transportable en otro distrito"},
+      {"Option1", QAccessible::RadioButton, "CONCURSANTE"},
+      {"Option2", QAccessible::RadioButton, "MIEMBRO O MIEMBRA DE LA ORVALIS"},
+      {"Option3", QAccessible::RadioButton, "ESTACIÓN EH7KZU"},
+      {"Aceptar", QAccessible::Button, "Aceptar y CONFIGURAR"},
+      {"Imprimir", QAccessible::Button, "Imprimir NORMAS"},
+      {"Cancelar", QAccessible::Button, "Cancelar y SALIR"},
+  };
+  auto accesible = [this](const char* nombre) {
+    QWidget* w = nombre == QLatin1String("ZELANDRA") ? ventana_.get() : control<QWidget>(nombre);
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.control);
+    QAccessibleInterface* a = accesible(c.control);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), c.papel);
+    EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.nombre));
+  }
+  // The labels that go with the boxes, as Alt and a screen reader find them.
+  EXPECT_EQ(control<QLabel>("Label9")->buddy(), caja("Referencia"));
+  EXPECT_EQ(etiquetaConTexto(QStringLiteral("(EA1, EA2, EA3, etc...)"))->buddy(), caja("Distrito"));
+  EXPECT_EQ(accesible("Distrito")->text(QAccessible::Description),
+            QStringLiteral("(EA1, EA2, EA3, etc...)"));
+  // The reference is named after the label as it reads now.
+  pulsa(opcion("Option2"));
+  EXPECT_EQ(accesible("Referencia")->text(QAccessible::Name),
+            QStringLiteral("Mi CONTROL en el concurso es:"));
+
+  // No control the user can reach is left without a name.
+  for (QWidget* w : ventana_->findChildren<QWidget*>()) {
+    if (!w->isVisible() || (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QLineEdit*>(w)))
+      continue;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+        << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
+}
+
 TEST_F(VentanaZelandraTest, GeometriaEnPixelesA96PuntosPorPulgada) {
   if (ventana_->screen()->logicalDotsPerInch() != 96) GTEST_SKIP() << "pantalla a otra resolución";
   EXPECT_EQ(ventana_->size(), QSize(799, 578));  // 11985 x 8670 twips
@@ -316,6 +380,65 @@ TEST_F(VentanaZelandraTest, GeometriaEnPixelesA96PuntosPorPulgada) {
   EXPECT_EQ(opcion("Option2")->geometry(), QRect(24, 86, 461, 23));
   EXPECT_EQ(boton("Aceptar")->geometry(), QRect(46, 520, 209, 33));
   EXPECT_EQ(boton("Cancelar")->geometry(), QRect(550, 518, 209, 33));
+}
+
+// On a screen too small for the window (a small one, or a large scale factor)
+// the window fits the screen and its content scrolls: every control can still be
+// reached and used. Where the window fits, nothing changes.
+TEST_F(VentanaZelandraTest, EnUnaPantallaPequenaElContenidoSeDesplaza) {
+  const QSize entera = ventana_->size();
+  ventana_->ajustaA(QRect(QPoint(0, 0), ventana_->frameGeometry().size()));
+  EXPECT_EQ(ventana_->size(), entera);
+  EXPECT_EQ(ventana_->findChild<QScrollArea*>(), nullptr);
+
+  const QRect pequena(0, 0, 640, 480);  // 1280 x 960 at twice the scale
+  ventana_->ajustaA(pequena);
+  QApplication::processEvents();
+  EXPECT_LE(ventana_->frameGeometry().width(), pequena.width());
+  EXPECT_LE(ventana_->frameGeometry().height(), pequena.height());
+  auto* area = ventana_->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+
+  std::vector<QWidget*> controles;
+  for (const char* nombre : {"Concurso", "Edicion", "EstacionFija", "MismoDistrito",
+                             "DistintoDistrito", "Distrito", "Option1", "Option2", "Option3",
+                             "Label9", "Referencia", "Aceptar", "Imprimir", "Cancelar"}) {
+    controles.push_back(control<QWidget>(nombre));
+  }
+  // The scroll bars reach every corner of the window's content.
+  const QSize vista = area->viewport()->size();
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(), qMax(0, entera.width() - vista.width()));
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), qMax(0, entera.height() - vista.height()));
+  for (QWidget* w : controles) {
+    ASSERT_NE(w, nullptr);
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(w->isVisible());
+    // Scrolled to the whole control (ensureWidgetVisible keeps a box's cursor only).
+    const QPoint centro = w->mapTo(area->widget(), w->rect().center());
+    area->ensureVisible(centro.x(), centro.y(), w->width() / 2 + 1, w->height() / 2 + 1);
+    const QRect enVista(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(enVista))
+        << enVista.x() << "," << enVista.y() << " en " << vista.width() << "x" << vista.height();
+  }
+
+  // The keyboard reaches the last controls: Tab scrolls to them.
+  QPushButton* cancelar = boton("Cancelar");
+  area->ensureWidgetVisible(opcion("EstacionFija"));
+  opcion("EstacionFija")->setFocus();
+  for (int i = 0; i < 20 && QApplication::focusWidget() != cancelar; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), cancelar);
+  const QRect enVista(cancelar->mapTo(area->viewport(), QPoint(0, 0)), cancelar->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(enVista));
+
+  // The controls still work where they are now.
+  pulsa(opcion("DistintoDistrito"));
+  teclea(caja("Distrito"), QStringLiteral("ea2"));
+  EXPECT_EQ(formulario_.estado().Distrito, QStringLiteral("EA2"));
+  QTest::keyClick(caja("Distrito"), Qt::Key_Escape);
+  EXPECT_FALSE(ventana_->isVisible());
+  EXPECT_TRUE(formulario_.estado().cerrada);
 }
 
 // Nothing sticks out of its container and every caption fits its control, so the
@@ -489,11 +612,40 @@ TEST_F(VentanaZelandraTest, AceptarSinReferenciaPideLaReferencia) {
   EXPECT_TRUE(ventana_->isVisible());
 }
 
-TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
-  // ControlConcursos loses its row behind the window's back: numbering the new
-  // contest fails inside the click.
-  bases_.abre(bases_.ficheros().FicheroConcursos)
-      ->DeleteRows(engine::Query{QStringLiteral("ControlConcursos"), {}});
+// A click that a database error stops before anything is stored gives the window
+// back: the error is told, nothing has changed, both buttons are available and
+// what the user typed is still there, so the click can be tried again.
+struct FalloAlAceptar {
+  const char* nombre;
+  QString dice;    // part of the error's text
+  bool reintento;  // the same click works the second time
+};
+
+void PrintTo(const FalloAlAceptar& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+class FalloAlAceptarTest : public VentanaZelandraTest,
+                           public ::testing::WithParamInterface<FalloAlAceptar> {};
+
+TEST_P(FalloAlAceptarTest, SeDiceYLaVentanaVuelveConLoEscrito) {
+  const FalloAlAceptar& caso = GetParam();
+  const QStringList ficheros{bases_.ficheros().FicheroConcursos, bases_.ficheros().FicheroLibro};
+  if (caso.nombre == std::string("ControlConcursosSinFila")) {
+    // ControlConcursos loses its row behind the window's back: numbering the new
+    // contest fails inside the click.
+    bases_.abre(bases_.ficheros().FicheroConcursos)
+        ->DeleteRows(engine::Query{QStringLiteral("ControlConcursos"), {}});
+  } else {
+    // Another program holds the contest database when the click writes its
+    // third change.
+    fallos_.fallaEn(fallos_.operaciones() + 3);
+  }
+  const QString antes = testing::volcado(bases_.motor(), ficheros);
+  pulsa(opcion("DistintoDistrito"));
+  teclea(caja("Distrito"), QStringLiteral("ea2"));
+  vacia(caja("Referencia"));
+  teclea(caja("Referencia"), QStringLiteral("zz"));
 
   QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
 
@@ -501,11 +653,51 @@ TEST_F(VentanaZelandraTest, ErrorDelMotorEnUnEventoSeMuestraYTermina) {
   const Mensaje& error = mensajes_.mostrados().front();
   EXPECT_EQ(error.icono, Icono::Stop);
   EXPECT_EQ(error.botones, Botones::Aceptar);
-  EXPECT_TRUE(error.texto.contains(QStringLiteral("ControlConcursos")))
-      << error.texto.toStdString();
-  EXPECT_TRUE(ventana_->terminadaPorError());
-  EXPECT_FALSE(ventana_->isVisible());
-  EXPECT_TRUE(formulario_.estado().cerrada);
+  EXPECT_TRUE(error.texto.contains(caso.dice)) << error.texto.toStdString();
+  EXPECT_TRUE(ventana_->isVisible());
+  EXPECT_FALSE(ventana_->terminadaPorError());
+  EXPECT_FALSE(formulario_.estado().cerrada);
+  EXPECT_TRUE(boton("Aceptar")->isEnabled());
+  EXPECT_TRUE(boton("Cancelar")->isEnabled());
+  EXPECT_EQ(caja("Distrito")->text(), QStringLiteral("EA2"));
+  EXPECT_EQ(caja("Referencia")->text(), QStringLiteral("ZZ"));
+  EXPECT_TRUE(opcion("DistintoDistrito")->isChecked());
+  EXPECT_EQ(testing::volcado(bases_.motor(), ficheros), antes);
+
+  if (!caso.reintento) return;
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+  ASSERT_EQ(mensajes_.mostrados().size(), 2u);
+  EXPECT_EQ(mensajes_.mostrados().back().texto, QStringLiteral("El concurso ha sido configurado"));
+  EXPECT_FALSE(boton("Aceptar")->isEnabled());
+  EXPECT_NE(testing::volcado(bases_.motor(), ficheros), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallos, FalloAlAceptarTest,
+    ::testing::Values(FalloAlAceptar{"ControlConcursosSinFila", QStringLiteral("ControlConcursos"),
+                                     false},
+                      FalloAlAceptar{"BaseBloqueada", QStringLiteral("Concurso.Mdb"), true}),
+    [](const ::testing::TestParamInfo<FalloAlAceptar>& caso) {
+      return std::string(caso.param.nombre);
+    });
+
+// A district longer than its field is refused before anything is written.
+TEST_F(VentanaZelandraTest, UnDistritoMasLargoQueSuCampoSeRechazaAntesDeEscribir) {
+  const long escrituras = fallos_.operaciones();
+  pulsa(opcion("DistintoDistrito"));
+  teclea(caja("Distrito"), QString(60, QLatin1Char('e')));
+
+  QTest::mouseClick(boton("Aceptar"), Qt::LeftButton);
+
+  ASSERT_EQ(mensajes_.mostrados().size(), 1u);
+  EXPECT_TRUE(
+      mensajes_.mostrados().front().texto.endsWith(QStringLiteral("No se ha configurado nada.")))
+      << mensajes_.mostrados().front().texto.toStdString();
+  EXPECT_EQ(fallos_.operaciones(), escrituras);
+  EXPECT_EQ(QApplication::focusWidget(), caja("Distrito"));
+  EXPECT_TRUE(boton("Aceptar")->isEnabled());
+  EXPECT_TRUE(boton("Cancelar")->isEnabled());
+  EXPECT_TRUE(ventana_->isVisible());
 }
 
 // The colour most of a box's inside is painted in, and the one that stands out
@@ -576,6 +768,9 @@ class LegibleTest : public VentanaZelandraTest, public ::testing::WithParamInter
 
 TEST_P(LegibleTest, ConcursoYEdicionSeLeenSinPoderseUsar) {
   if (GetParam() == Tema::Oscuro) QApplication::setPalette(paletaOscura());
+  QApplication::processEvents();  // the new palette reaches the window
+  EXPECT_EQ(ventana_->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Window));
   const QColor textoNormal = ventana_->palette().color(QPalette::Active, QPalette::Text);
 
   for (const char* nombre : {"Concurso", "Edicion"}) {
@@ -601,6 +796,53 @@ TEST_P(LegibleTest, ConcursoYEdicionSeLeenSinPoderseUsar) {
     const auto [fondo, texto] = fondoYTexto(c);
     EXPECT_GE(contraste(texto, fondo), ContrasteMinimo)
         << texto.name().toStdString() << " sobre " << fondo.name().toStdString();
+  }
+}
+
+// The captions the window writes in blue stay blue, and readable on the window's
+// background: pure blue on a light desktop, a lighter one on a dark desktop.
+TEST_P(LegibleTest, LosRotulosAzulesSeLeenSobreElFondo) {
+  if (GetParam() == Tema::Oscuro) QApplication::setPalette(paletaOscura());
+  QApplication::processEvents();  // the new palette reaches the window
+  const QColor fondo = ventana_->palette().color(QPalette::Window);
+  EXPECT_EQ(fondo, QApplication::palette().color(QPalette::Window));
+  for (QLabel* l : {etiquetaConTexto(QStringLiteral("Concurso")),
+                    etiquetaConTexto(QStringLiteral("Edición")), control<QLabel>("Label9")}) {
+    ASSERT_NE(l, nullptr);
+    SCOPED_TRACE(l->text().toStdString());
+    const QColor azul = l->palette().color(QPalette::WindowText);
+    EXPECT_GE(contraste(azul, fondo), ContrasteMinimo)
+        << azul.name().toStdString() << " sobre " << fondo.name().toStdString();
+    EXPECT_EQ(azul.hue(), 240) << azul.name().toStdString();
+    EXPECT_GT(azul.saturation(), 0) << azul.name().toStdString();
+    if (GetParam() == Tema::DelEstilo) {
+      EXPECT_EQ(azul, QColor(Qt::blue));
+    }
+    // And so it is drawn.
+    const auto [fondoPintado, texto] = fondoYTexto(l);
+    EXPECT_GE(contraste(texto, fondoPintado), ContrasteMinimo)
+        << texto.name().toStdString() << " sobre " << fondoPintado.name().toStdString();
+  }
+}
+
+TEST(AzulLegibleTest, ElAzulPuroDondeSeLeeYSiNoElAzulMasCercanoQueSeLee) {
+  struct Caso {
+    QColor fondo;
+    bool puro;
+  };
+  const Caso casos[] = {
+      {Qt::white, true},
+      {QColor(0xef, 0xef, 0xef), true},  // Qt's own light grey
+      {QColor(0x2b, 0x2b, 0x2b), false},
+      {Qt::black, false},
+      {QColor(0x00, 0x00, 0x80), false},  // navy: blue on blue
+      {QColor(0x80, 0x80, 0x80), false},  // mid grey: neither end is far
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fondo.name().toStdString());
+    const QColor azul = azulLegible(c.fondo);
+    EXPECT_GE(contraste(azul, c.fondo), ContrasteMinimo) << azul.name().toStdString();
+    EXPECT_EQ(azul == QColor(Qt::blue), c.puro) << azul.name().toStdString();
   }
 }
 
@@ -763,7 +1005,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(caso.param.nombre);
     });
 
-TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConLaImagenDeLaVentana) {
+// The window is printed as text and lines, across the page's printable width:
+// its texts can be read off the PDF, and they are where the window has them.
+TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConElTextoDeLaVentana) {
   testing::CarpetaTemporal carpeta;
   const QString fichero = carpeta.fichero(QStringLiteral("normas.pdf"));
   pulsa(opcion("Option2"));
@@ -772,15 +1016,28 @@ TEST_F(VentanaZelandraTest, ImprimeUnaPaginaConLaImagenDeLaVentana) {
 
   QFile pdf(fichero);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  const QByteArray contenido = pdf.readAll();
-  EXPECT_EQ(cuentaPaginas(contenido), 1);
-  const QImage imagen = primeraImagen(contenido);
-  ASSERT_FALSE(imagen.isNull());
-  // The window's proportions, and text on it: not a blank page.
-  EXPECT_NEAR(double(imagen.width()) / imagen.height(),
-              double(ventana_->width()) / ventana_->height(), 0.01);
-  EXPECT_GT(parteOscura(imagen), 0.01);
-  EXPECT_LT(parteOscura(imagen), 0.5);
+  EXPECT_EQ(cuentaPaginas(pdf.readAll()), 1);
+  const PaginaLeida pagina = leePdf(fichero);
+  const QString texto = pagina.texto();
+  // The rules, and the window's current content with them.
+  for (const QString& escrito :
+       {QStringLiteral("NORMAS para la introducción de contactos"),
+        QStringLiteral(".- Las LISTAS se enviarán preferentemente en FORMATO CABRILLO aunque están "
+                       "permitidas en papel FORMATO IMPRESOS URE"),
+        QStringLiteral("Mi CONTROL en el concurso es: KZU"), QStringLiteral("ZELANDRA 2025"),
+        QStringLiteral("Aceptar y CONFIGURAR")}) {
+    EXPECT_TRUE(texto.contains(escrito)) << escrito.toStdString() << " en:\n"
+                                         << texto.toStdString();
+  }
+  // From the caption "Concurso", near the left edge, to the button on the right,
+  // near the right edge; from the top of the page down to the buttons.
+  const QRectF extension = pagina.extension();
+  ASSERT_FALSE(pagina.medida.isEmpty());
+  EXPECT_LT(extension.left(), pagina.medida.width() * 0.25);
+  EXPECT_GT(extension.right(), pagina.medida.width() * 0.75);
+  EXPECT_LT(extension.top(), pagina.medida.height() * 0.15);
+  EXPECT_NEAR(extension.width() / extension.bottom(),
+              double(ventana_->width()) / ventana_->height(), 0.35);
   EXPECT_TRUE(mensajes_.mostrados().empty());
   EXPECT_TRUE(ventana_->isVisible());
 }
@@ -862,7 +1119,9 @@ TEST_F(ImprimirConDialogoTest, DialogoAceptadoImprimeUnaPaginaEnPdf) {
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QByteArray contenido = pdf.readAll();
   EXPECT_EQ(cuentaPaginas(contenido), 1);
-  EXPECT_FALSE(primeraImagen(contenido).isNull());
+  EXPECT_TRUE(leePdf(pdf.fileName())
+                  .texto()
+                  .contains(QStringLiteral("NORMAS para la introducción de contactos")));
   EXPECT_TRUE(mensajes_.mostrados().empty());
 }
 
