@@ -29,6 +29,7 @@ RequestExecutionLevel user
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include StrFunc.nsh
 !include WinMessages.nsh
 
 Name "${NOMBRE} ${VERSION}"
@@ -111,11 +112,8 @@ Section /o "zelandra-cli en el PATH (para usarlo desde cmd.exe o PowerShell)" Se
     ReadRegStr $0 HKCU $R1 "Path"
   ${EndIf}
   ; Added once: a second install finds it there.
-  Push ";$0;"
-  Push ";$INSTDIR;"
-  Call Contiene
-  Pop $1
-  ${If} $1 == "no"
+  ${StrStr} $1 ";$0;" ";$INSTDIR;"
+  ${If} $1 == ""
     ${If} $0 == ""
       StrCpy $0 "$INSTDIR"
     ${Else}
@@ -137,39 +135,6 @@ SectionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${SeccionPath} \
       "Añade la carpeta del programa al PATH, para escribir zelandra-cli sin su ruta."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
-
-; "yes" when the string below the top of the stack holds the one on top.
-!macro FuncionContiene PREFIJO
-Function ${PREFIJO}Contiene
-  Exch $1 ; what is looked for
-  Exch
-  Exch $0 ; where
-  Push $2
-  Push $3
-  Push $4
-  StrLen $2 $1
-  StrCpy $3 0
-  StrCpy $4 "no"
-  ${Do}
-    StrCpy $R9 $0 $2 $3
-    ${If} $R9 == ""
-      ${Break}
-    ${EndIf}
-    ${If} $R9 == $1
-      StrCpy $4 "yes"
-      ${Break}
-    ${EndIf}
-    IntOp $3 $3 + 1
-  ${Loop}
-  StrCpy $0 $4
-  Pop $4
-  Pop $3
-  Pop $2
-  Pop $1
-  Exch $0
-FunctionEnd
-!macroend
-!insertmacro FuncionContiene ""
 
 Function .onInit
   !insertmacro MULTIUSER_INIT

@@ -214,37 +214,75 @@ ventana() {
   [[ $salida_ventana == 0 ]] || falla "la ventana termina con $salida_ventana"
 }
 
-# Silent install for everyone, with zelandra-cli on the PATH; then the silent
-# uninstall leaves nothing of it.
+# Silent install, for everyone and then for the current user alone, with
+# zelandra-cli on the PATH, beside an entry of the PATH that was there before;
+# then the silent uninstall leaves nothing of it, and the PATH as it was.
 instalador() {
-  local instalador_exe carpeta="$prefijo/drive_c/Program Files/ZELANDRA"
-  local acceso="$prefijo/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZELANDRA.lnk"
-  local clave='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELANDRA'
-  local entorno='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+  local instalador_exe modo
   instalador_exe=$(ls "$ZELANDRA_WINDOWS"/zelandra-*-windows-x86-instalador.exe)
   mkdir -p "$trabajo"
-  ejecuta_en "$trabajo" "$instalador_exe" /S /AllUsers /PATH
-  [[ $rc == 0 ]] || falla "el instalador sale con $rc: $errores"
-  for f in zelandra.exe zelandra-cli.exe desinstalar.exe LEEME.txt LICENCIA.txt TERCEROS.txt; do
-    [[ -f $carpeta/$f ]] || falla "no se ha instalado $f"
+  for modo in AllUsers CurrentUser; do
+    instala_y_desinstala "$modo"
   done
-  [[ -f $acceso ]] || falla "no hay acceso en el menú Inicio"
-  ejecuta_en "$trabajo" "C:\\Program Files\\ZELANDRA\\zelandra-cli.exe" --version
-  [[ $salida == "zelandra-cli "* ]] || falla "el zelandra-cli instalado no arranca: $rc «$salida»"
-  ejecuta_en "$trabajo" reg query "$clave" /v DisplayName
-  grep -q 'ZELANDRA' <<<"$salida" || falla "no figura entre los programas instalados: «$salida»"
+}
+
+# The value of Path in what `reg query … /v Path` printed last.
+path_leido() {
+  awk '/Path/ {sub(/.*REG_(EXPAND_)?SZ[ \t]*/, ""); print}' <<<"$salida" | tr -d '\r'
+}
+
+instala_y_desinstala() {
+  local modo=$1 raiz entorno windows carpeta acceso usuario
+  usuario=$(id -un)
+  if [[ $modo == AllUsers ]]; then
+    raiz=HKLM entorno='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+    windows='C:\Program Files\ZELANDRA'
+    acceso="$prefijo/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZELANDRA.lnk"
+  else
+    raiz=HKCU entorno='HKCU\Environment'
+    windows='C:\users\'"$usuario"'\AppData\Local\Programs\ZELANDRA'
+    acceso="$prefijo/drive_c/users/$usuario/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/ZELANDRA.lnk"
+  fi
+  carpeta=$prefijo/drive_c/${windows#C:\\}
+  carpeta=${carpeta//\\//}
+  local clave="$raiz\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZELANDRA"
   ejecuta_en "$trabajo" reg query "$entorno" /v Path
-  grep -qF 'C:\Program Files\ZELANDRA' <<<"$salida" || falla "zelandra-cli no está en el PATH: «$salida»"
+  local path_antes
+  path_antes=$(path_leido)
+  if [[ $modo == CurrentUser ]]; then
+    # The user's own PATH, with an entry of their own that must stay.
+    path_antes='C:\Herramientas'
+    ejecuta_en "$trabajo" reg add "$entorno" /v Path /t REG_EXPAND_SZ /d "$path_antes" /f
+  fi
+
+  ejecuta_en "$trabajo" "$instalador_exe" /S "/$modo" /PATH
+  [[ $rc == 0 ]] || falla "$modo: el instalador sale con $rc: $errores"
+  for f in zelandra.exe zelandra-cli.exe desinstalar.exe LEEME.txt LICENCIA.txt TERCEROS.txt verificar.cmd; do
+    [[ -f $carpeta/$f ]] || falla "$modo: no se ha instalado $f en $carpeta"
+  done
+  [[ -f $acceso ]] || falla "$modo: no hay acceso en el menú Inicio"
+  ejecuta_en "$trabajo" "$windows\zelandra-cli.exe" --version
+  [[ $salida == "zelandra-cli "* ]] || falla "$modo: el zelandra-cli instalado no arranca: $rc «$salida»"
+  ejecuta_en "$trabajo" reg query "$clave" /v UninstallString
+  grep -qF "$windows\desinstalar.exe" <<<"$salida" || falla "$modo: no figura entre los programas instalados: «$salida»"
+  ejecuta_en "$trabajo" reg query "$entorno" /v Path
+  local path_instalado
+  path_instalado=$(path_leido)
+  [[ $path_instalado == "${path_antes:+$path_antes;}$windows" ]] ||
+    falla "$modo: el PATH no es el de antes con la carpeta del programa: «$path_instalado»"
 
   # The uninstaller copies itself out of the folder it removes and goes on from
   # there: its end is the folder's.
-  ejecuta_en "$trabajo" "C:\\Program Files\\ZELANDRA\\desinstalar.exe" /S /AllUsers
-  espera 120 test ! -e "$carpeta" || falla "el desinstalador deja $(ls "$carpeta" | tr '\n' ' ')"
-  [[ ! -e $acceso ]] || falla "el desinstalador deja el acceso del menú Inicio"
+  ejecuta_en "$trabajo" "$windows\desinstalar.exe" /S "/$modo"
+  espera 120 test ! -e "$carpeta" || falla "$modo: el desinstalador deja $(ls "$carpeta" | tr '\n' ' ')"
+  [[ ! -e $acceso ]] || falla "$modo: el desinstalador deja el acceso del menú Inicio"
   ejecuta_en "$trabajo" reg query "$clave"
-  [[ $rc != 0 ]] || falla "el desinstalador deja la clave de los programas instalados"
+  [[ $rc != 0 ]] || falla "$modo: el desinstalador deja la clave de los programas instalados"
   ejecuta_en "$trabajo" reg query "$entorno" /v Path
-  ! grep -qF 'ZELANDRA' <<<"$salida" || falla "el desinstalador deja la carpeta en el PATH: «$salida»"
+  local path_despues
+  path_despues=$(path_leido)
+  [[ $path_despues == "$path_antes" ]] ||
+    falla "$modo: el desinstalador no deja el PATH como estaba: «$path_despues», antes «$path_antes»"
 }
 
 # Through Wine's ODBC to the host's 32-bit unixODBC and Debian's SQLite driver:
