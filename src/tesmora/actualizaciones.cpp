@@ -1,5 +1,7 @@
 #include "tesmora/actualizaciones.h"
 
+#include "tesmora/catalogo_tablas.h"
+
 #include <algorithm>
 
 namespace zelandra::tesmora {
@@ -8,12 +10,6 @@ namespace {
 
 const QString ListaEspeciales = QStringLiteral("ListaEspeciales");
 const QString Concursos = QStringLiteral("Concursos");
-
-// The fields the upgrades add take "" and have no default, as the program that
-// added them made them.
-engine::FieldDef texto(const QString& nombre, int tamano) {
-  return engine::makeField(nombre, engine::FieldType::Text, tamano, true);
-}
 
 bool tiene(const std::vector<engine::FieldDef>& campos, const QString& nombre) {
   return std::any_of(campos.begin(), campos.end(),
@@ -59,28 +55,6 @@ void actualizaGrupo(ActualizacionConcursos& concursos, const QString& tabla,
 }
 
 }  // namespace
-
-std::vector<engine::FieldDef> camposEspecialesNuevos() {
-  return {texto(QStringLiteral("Banda"), 6), texto(QStringLiteral("PuntosRef"), 6)};
-}
-
-std::vector<engine::FieldDef> camposLiterales() {
-  return {engine::makeField(QStringLiteral("LiteralFijo"), engine::FieldType::YesNo),
-          engine::makeField(QStringLiteral("LiteralVariable"), engine::FieldType::YesNo)};
-}
-
-std::vector<engine::FieldDef> camposModosNuevos() {
-  std::vector<engine::FieldDef> campos;
-  for (int n = 5; n <= 10; ++n)
-    campos.push_back(texto(QStringLiteral("ModoNuevoUser%1").arg(n), 2));
-  return campos;
-}
-
-QStringList camposModosAntiguos() {
-  QStringList nombres;
-  for (int n = 6; n <= 10; ++n) nombres.append(QStringLiteral("ModoUser%1").arg(n));
-  return nombres;
-}
 
 ActualizacionConcursos::ActualizacionConcursos(engine::Engine& motor,
                                                const QString& FicheroConcursos,

@@ -79,13 +79,4 @@ bool CompruebaModosUsuario(engine::Engine& motor, const QString& FicheroLibro);
 // (text 2, empty allowed), in that order.
 void ActualizaConcursosModos(ActualizacionConcursos& concursos);
 
-// The fields the upgrades append, as they create them, in the order appended; the
-// first of each group is its marker.
-std::vector<engine::FieldDef> camposEspecialesNuevos();  // Banda, PuntosRef: text 6, empty allowed
-std::vector<engine::FieldDef> camposLiterales();         // LiteralFijo, LiteralVariable: Yes/No
-std::vector<engine::FieldDef> camposModosNuevos();  // ModoNuevoUser5..10: text 2, empty allowed
-
-// The older user-mode fields that ActualizaConcursosModos removes: ModoUser6..ModoUser10.
-QStringList camposModosAntiguos();
-
 }  // namespace zelandra::tesmora

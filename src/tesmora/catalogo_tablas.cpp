@@ -1,7 +1,5 @@
 #include "tesmora/catalogo_tablas.h"
 
-#include "tesmora/actualizaciones.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
@@ -170,6 +168,30 @@ std::vector<engine::FieldDef> banda(DisenoLibro diseno) {
 }
 
 }  // namespace
+
+// The fields the upgrades add take "" and have no default, as the program that
+// added them made them.
+std::vector<engine::FieldDef> camposEspecialesNuevos() {
+  return {texto(QStringLiteral("Banda"), 6, true), texto(QStringLiteral("PuntosRef"), 6, true)};
+}
+
+std::vector<engine::FieldDef> camposLiterales() {
+  return {engine::makeField(QStringLiteral("LiteralFijo"), engine::FieldType::YesNo),
+          engine::makeField(QStringLiteral("LiteralVariable"), engine::FieldType::YesNo)};
+}
+
+std::vector<engine::FieldDef> camposModosNuevos() {
+  std::vector<engine::FieldDef> campos;
+  for (int n = 5; n <= 10; ++n)
+    campos.push_back(texto(QStringLiteral("ModoNuevoUser%1").arg(n), 2, true));
+  return campos;
+}
+
+QStringList camposModosAntiguos() {
+  QStringList nombres;
+  for (int n = 6; n <= 10; ++n) nombres.append(QStringLiteral("ModoUser%1").arg(n));
+  return nombres;
+}
 
 std::vector<engine::FieldDef> camposConcursos(DisenoConcursos diseno) {
   switch (diseno) {

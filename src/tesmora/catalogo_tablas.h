@@ -79,4 +79,13 @@ engine::Query consultaDuplicado(const QString& concurso, const QString& edicion)
 std::vector<engine::FieldDef> camposDe(const std::vector<DefinicionTabla>& tablas,
                                        const QString& tabla);
 
+// The fields the upgrades append, as they create them, in the order appended; the
+// first of each group is its marker.
+std::vector<engine::FieldDef> camposEspecialesNuevos();  // Banda, PuntosRef: text 6, empty allowed
+std::vector<engine::FieldDef> camposLiterales();         // LiteralFijo, LiteralVariable: Yes/No
+std::vector<engine::FieldDef> camposModosNuevos();  // ModoNuevoUser5..10: text 2, empty allowed
+
+// The older user-mode fields that ActualizaConcursosModos removes: ModoUser6..ModoUser10.
+QStringList camposModosAntiguos();
+
 }  // namespace zelandra::tesmora
