@@ -105,11 +105,12 @@ class SqlDialect {
 
   // Writes a consistent copy of the database file `source`, which a connection
   // holds, into the new file `destination` (Database::CopyTo, through
-  // copyDatabaseFile): SQLite by VACUUM INTO through a second connection, which
-  // reads the last committed state; Access, whose engine offers no such means
-  // through ODBC, by copying the file's bytes. Never the bytes of an SQLite file:
-  // opening and closing it in this process would release the locks SQLite holds
-  // on it, and another program could write while nobody is looking.
+  // copyDatabaseFile): SQLite through SQLite itself (sqlite_file_copy.h), under a
+  // read lock of a second connection, which sees the last committed state;
+  // Access, whose engine offers no such means through ODBC, by copying the file's
+  // bytes. Never an SQLite file opened by this program outside SQLite: closing it
+  // would release the locks SQLite holds on it, and another program could write
+  // while nobody is looking.
   virtual void copyFile(const engine::ResolvedFile& source, const QString& destination) const = 0;
 
   // What the engine's own check finds damaged in the file, one defect a line

@@ -4,13 +4,13 @@
 #include "engine/file_copy.h"
 #include "sql/sql_database.h"
 #include "sql/sqlite_ddl.h"
+#include "sql/sqlite_file_copy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QUrl>
 #include <QVersionNumber>
 
 #include <cstdint>
@@ -137,33 +137,6 @@ engine::Value storedDefault(const engine::FieldDef& field, const QVariant& store
   return {};
 }
 
-// A consistent copy through a connection of its own, opened read-only: it reads
-// the last committed state, and a connection that holds the write lock on the
-// file keeps every other writer out meanwhile.
-void vacuumInto(const engine::ResolvedFile& source, const QString& destination) {
-  const std::shared_ptr<const SqlDialect> dialect = makeSqliteDialect();
-  QSqlError failed;
-  std::shared_ptr<SqlConnection> connection = openConnection(
-      dialect, QStringLiteral("QSQLITE"), QStringLiteral("libqt6sql6-sqlite"), source,
-      [&source](QSqlDatabase& database) {
-        QUrl uri = QUrl::fromLocalFile(source.path);
-        uri.setQuery(QStringLiteral("mode=ro"));
-        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2500"));
-      },
-      failed);
-  if (!connection) {
-    throw sqlFailure(*dialect, failed, source.name,
-                     QStringLiteral("no se pudo abrir el archivo para copiarlo"));
-  }
-  QString target = destination;
-  target.replace(QLatin1Char('\''), QLatin1String("''"));
-  connection->run(QStringLiteral("VACUUM INTO '%1'").arg(target), {},
-                  QStringLiteral("no se pudo hacer la copia de seguridad en '%1'")
-                      .arg(QFileInfo(destination).fileName()));
-  connection->close();
-}
-
 class SqliteDialect final : public SqlDialect {
  public:
   QString quote(const QString& identifier) const override {
@@ -258,7 +231,7 @@ class SqliteDialect final : public SqlDialect {
   }
 
   void copyFile(const engine::ResolvedFile& source, const QString& destination) const override {
-    vacuumInto(source, destination);
+    copySqliteFile(source, destination);
   }
 
   // SQLite answers one row per defect, the first headed by the name of the
