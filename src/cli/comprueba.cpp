@@ -161,9 +161,8 @@ int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBas
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
       copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }
-    const std::vector<Problema> reparados =
+    const auto [reparados, quedan] =
         configuration::Repara(*bases.motor, bases.ficheros, copias ? &*copias : nullptr);
-    const std::vector<Problema> quedan = configuration::Comprueba(*bases.motor, bases.ficheros);
     if (opciones.json) {
       QJsonObject r = informe(quedan);
       r[QStringLiteral("repaired")] = lista(reparados);

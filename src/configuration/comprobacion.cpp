@@ -379,50 +379,61 @@ QString describeReparado(const Problema& p) {
   return describe(p);
 }
 
+namespace {
+
+// The engine's own check: a damaged file answers nothing else reliably.
+std::optional<Problema> danos(Database& base) {
+  QStringList defectos = base.QuickCheck();
+  if (defectos.isEmpty()) return std::nullopt;
+  Problema p(Problema::Tipo::BaseDanada);
+  p.defectos = std::move(defectos);
+  return p;
+}
+
+}  // namespace
+
 std::vector<Problema> Comprueba(engine::Engine& motor, const tesmora::Ficheros& ficheros) {
   const bool modosNuevos = tesmora::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
   const std::unique_ptr<Database> base = motor.OpenDatabase(ficheros.FicheroConcursos);
-  std::vector<Problema> problemas;
-  if (QStringList defectos = base->QuickCheck(); !defectos.isEmpty()) {
-    Problema p(Problema::Tipo::BaseDanada);
-    p.defectos = std::move(defectos);
-    problemas.push_back(p);
-    // A damaged file answers nothing else reliably.
-    return problemas;
-  }
-  problemas = disenoAntiguo(*base, modosNuevos);
+  if (std::optional<Problema> p = danos(*base)) return {std::move(*p)};
+  std::vector<Problema> problemas = disenoAntiguo(*base, modosNuevos);
   for (Problema& p : problemasDeFilas(*base)) problemas.push_back(std::move(p));
   return problemas;
 }
 
-std::vector<Problema> Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
-                             tesmora::CopiasDeSeguridad* copias) {
+Reparacion Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
+                  tesmora::CopiasDeSeguridad* copias) {
   const bool modosNuevos = tesmora::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
   tesmora::ActualizacionConcursos concursos(motor, ficheros.FicheroConcursos, copias);
   Database& base = concursos.base();
   // Held before anything is read: what is read is what the changes apply to.
   concursos.retiene();
-  // A damaged file answers nothing reliably, and is left as it is.
-  if (!base.QuickCheck().isEmpty()) return {};
+  Reparacion hecho;
+  if (std::optional<Problema> p = danos(base)) {
+    hecho.quedan.push_back(std::move(*p));
+    return hecho;
+  }
 
   // The layout first, as the start-up brings it up to date; each upgrade reads
   // the table again once the change has begun.
-  std::vector<Problema> hechos = disenoAntiguo(base, modosNuevos);
+  hecho.reparados = disenoAntiguo(base, modosNuevos);
   tesmora::ActualizaEspecialesBanda(concursos);
   tesmora::ActualizaEspecialesPuntosRef(concursos);
   tesmora::ActualizaConcursosLiterales(concursos);
   if (modosNuevos) tesmora::ActualizaConcursosModos(concursos);
 
   // On an engine whose layout changes stood on their own, the rows still go in one
-  // transaction, and what it mends is read inside it.
+  // transaction, and what it mends is read inside it. What it leaves is read in
+  // the same pass: deleting orphans and moving UltimoConcurso up change nothing
+  // the other problems are made of.
   std::optional<engine::Transaction> filas;
   if (!base.InTransaction()) filas.emplace(base);
-  std::vector<Problema> deFilas = huerfanas(base);
-  if (std::optional<Problema> p = ultimoAtrasado(base, control(base))) {
-    deFilas.push_back(std::move(*p));
+  std::vector<Problema> deFilas = problemasDeFilas(base);
+  if (std::any_of(deFilas.begin(), deFilas.end(),
+                  [](const Problema& p) { return p.reparable(); })) {
+    concursos.antesDeCambiar();
   }
-  if (!deFilas.empty()) concursos.antesDeCambiar();
-  for (const Problema& p : deFilas) {
+  for (Problema& p : deFilas) {
     switch (p.tipo) {
       case Problema::Tipo::FilasHuerfanas:
         // Every orphan of a table in one statement: one per number would scan the
@@ -445,11 +456,11 @@ std::vector<Problema> Repara(engine::Engine& motor, const tesmora::Ficheros& fic
       case Problema::Tipo::BaseDanada:
         break;
     }
-    hechos.push_back(p);
+    (p.reparable() ? hecho.reparados : hecho.quedan).push_back(std::move(p));
   }
   if (filas) filas->commit();
   concursos.termina();
-  return hechos;
+  return hecho;
 }
 
 }  // namespace zelandra::configuration

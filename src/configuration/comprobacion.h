@@ -72,6 +72,14 @@ QString describeReparado(const Problema& problema);
 // HuerfanasDetalladas numbers and counts the rest.
 std::vector<Problema> Comprueba(engine::Engine& motor, const tesmora::Ficheros& ficheros);
 
+// What a repair did, and what it found and left as it was: the problems that
+// check would report right after it, read by the repair itself while it held the
+// database, so that nothing is read twice.
+struct Reparacion {
+  std::vector<Problema> reparados;
+  std::vector<Problema> quedan;
+};
+
 // Mends the problems that can be mended (orphan rows deleted, UltimoConcurso set
 // to the highest number in use, the start-up's layout upgrades), after `copias`
 // (when given) kept a copy: all in one transaction where the engine allows layout
@@ -80,9 +88,9 @@ std::vector<Problema> Comprueba(engine::Engine& motor, const tesmora::Ficheros& 
 // does) and another program's change meanwhile is never undone by stale figures.
 // On Access the layout changes go first, each on its own, then the rows in one
 // transaction, read inside it. A file the engine's own check finds damaged is
-// left as it is. Returns what it mended. A failure changes nothing (on Access:
+// left as it is, and is what remains. A failure changes nothing (on Access:
 // nothing of the rows).
-std::vector<Problema> Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
-                             tesmora::CopiasDeSeguridad* copias);
+Reparacion Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
+                  tesmora::CopiasDeSeguridad* copias);
 
 }  // namespace zelandra::configuration

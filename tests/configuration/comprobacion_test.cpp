@@ -53,7 +53,9 @@ TEST_P(ReparaTest, UnFalloEnCualquierEscrituraNoCambiaNada) {
   for (const Problema& p : Comprueba(bases.motor(), ficheros))
     quedan.push_back(nombreDelTipo(p.tipo));
   EXPECT_EQ(quedan, std::vector<QString>{});
-  EXPECT_TRUE(Repara(bases.motor(), ficheros, nullptr).empty());
+  const Reparacion otra = Repara(bases.motor(), ficheros, nullptr);
+  EXPECT_TRUE(otra.reparados.empty());
+  EXPECT_TRUE(otra.quedan.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ReparaTest, ::testing::ValuesIn(motores()), nombreMotor);

@@ -114,6 +114,10 @@ TEST_P(CompruebaYRepara, EncuentraLoPlantadoYReparaLoQuePuede) {
   const Ejecucion repara = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
   EXPECT_EQ(repara.salida, caso.quedan.empty() ? 0 : 1) << repara;
   EXPECT_EQ(kinds(json(repara)), esperados(caso.quedan)) << repara;
+  // What repair says remains is what a check finds right after it.
+  const Ejecucion despues = cli(QStringLiteral("check"), {QStringLiteral("--json")});
+  EXPECT_EQ(kinds(json(despues)), esperados(caso.quedan)) << despues;
+  EXPECT_EQ(json(despues)[QStringLiteral("problems")], json(repara)[QStringLiteral("problems")]);
   const QString reparada = volcado(concursos());
 
   // A second repair has nothing to change: not the database, not a copy of it.
