@@ -9,6 +9,7 @@
 #include "window/mensajes_qt.h"
 #include "window/opciones_de_qt.h"
 #include "window/pide_carpeta.h"
+#include "zelandra_version.h"
 
 #include <QApplication>
 #include <QDate>

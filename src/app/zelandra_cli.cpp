@@ -4,6 +4,7 @@
 #include "cli/ejecuta.h"
 #include "platform/platform.h"
 #include "sql/sqlite_engine.h"
+#include "zelandra_version.h"
 
 #include <QCoreApplication>
 #include <QDate>

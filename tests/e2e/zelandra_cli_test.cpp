@@ -4,6 +4,7 @@
 #include "e2e/carpeta_demo.h"
 #include "e2e/programas.h"
 #include "support/carpeta_temporal.h"
+#include "zelandra_version.h"
 
 #include <QCryptographicHash>
 #include <QDir>
