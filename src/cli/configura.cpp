@@ -80,7 +80,9 @@ int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBas
   return atrapaErrores(errores, [&] {
     configuration::Arranque arranque(
         [&] { return abreBases(opciones.carpeta); }, mensajes, hoy,
-        configuration::OpcionesArranque{.compruebaCarpeta = true, .copias = !opciones.sinCopia},
+        configuration::OpcionesArranque{.compruebaCarpeta = true,
+                                        .copias = !opciones.sinCopia,
+                                        .bloqueo = configuration::Bloqueo::DesdeLaBusqueda},
         [&salida](const tesmora::BasesDeTrabajo& bases) {
           salida << "Base de datos de concursos: "
                  << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"

@@ -16,7 +16,6 @@ class MensajesConsola : public configuration::Mensajes {
   MensajesConsola(QTextStream& salida, configuration::Respuesta respuestaPreguntas);
 
   configuration::Respuesta muestra(const configuration::Mensaje& mensaje) override;
-  bool respondeSinEsperar() const override { return true; }
 
  private:
   QTextStream& salida_;

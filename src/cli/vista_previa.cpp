@@ -291,7 +291,9 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     Disenos antes;
     configuration::Arranque arranque(
         [&] { return abreBases(enCopia); }, mensajes, hoy,
-        configuration::OpcionesArranque{.compruebaCarpeta = false, .copias = false},
+        configuration::OpcionesArranque{.compruebaCarpeta = false,
+                                        .copias = false,
+                                        .bloqueo = configuration::Bloqueo::DesdeLaBusqueda},
         [&antes](const tesmora::BasesDeTrabajo& copiadas) {
           antes = disenos(*copiadas.motor->OpenDatabase(copiadas.ficheros.FicheroConcursos));
         });

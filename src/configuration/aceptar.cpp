@@ -65,6 +65,26 @@ std::vector<engine::Value> filaActual(const engine::Recordset& filas) {
   return valores;
 }
 
+// Ends the click however it ends: its write transaction, unless committed, is
+// rolled back, and the form takes clicks again.
+class FinDelClic {
+ public:
+  FinDelClic(bool& aceptando, std::optional<engine::Transaction>& escritura)
+      : aceptando_(aceptando), escritura_(escritura) {
+    aceptando_ = true;
+  }
+  ~FinDelClic() {
+    escritura_.reset();
+    aceptando_ = false;
+  }
+  FinDelClic(const FinDelClic&) = delete;
+  FinDelClic& operator=(const FinDelClic&) = delete;
+
+ private:
+  bool& aceptando_;
+  std::optional<engine::Transaction>& escritura_;
+};
+
 // Lets go of the click's recordsets when the click ends. Declared after the
 // click's write transaction, it runs before that transaction is committed or
 // rolled back: no statement of the click is left running by then.
@@ -143,18 +163,9 @@ ResultadoAceptar Formulario::Aceptar_Click() {
   e_.AceptarDisponible = false;
   e_.CancelarDisponible = false;
   DevuelveLaVentana devuelve(e_);
-  aceptando_ = true;
-  const std::unique_ptr<bool, void (*)(bool*)> fin(&aceptando_, [](bool* b) { *b = false; });
-
-  // The lookup, the deletion of an earlier configuration, the numbering and every
-  // write of the click happen inside `escritura`, one write transaction; leaving
-  // the click without its commit rolls it back. Where nobody waits between the
-  // questions (the command line) it is taken before the lookup, so that of two
-  // runs at once one waits for the other. A window asks without holding it, and
-  // looks again once it holds it.
-  std::optional<engine::Transaction> escritura;
+  const FinDelClic fin(aceptando_, escritura_);
   const SueltaTablas tablas(e_);
-  if (mensajes_.respondeSinEsperar()) escritura.emplace(*e_.BaseConcursos);
+  if (bloqueo_ == Bloqueo::DesdeLaBusqueda) tomaEscritura();
   CompruebaConcursos();
   BuscaDuplicado();
 
@@ -167,7 +178,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
         Respuesta::Si,
         {}});
     if (sustituir != Respuesta::Si) {
-      escritura.reset();
+      escritura_.reset();
       aceptando_ = false;
       Cancelar_Click();  // the window closes and the program ends
       return ResultadoAceptar::NoSustituido;
@@ -175,15 +186,18 @@ ResultadoAceptar Formulario::Aceptar_Click() {
     e_.datos[Entrada::NumeroOrden] =
         e_.TablaConcursos->GetValue(QStringLiteral("NumeroOrden")).toText();
     encontrado_ = filaActual(*e_.TablaConcursos);
-    bool Borrado = false;
-    if (!BorraConcursoAnterior(Borrado, escritura)) return CambioEntretanto();
-    if (!Borrado) {
-      e_.AceptarDisponible = true;
-      e_.CancelarDisponible = true;
-      return ResultadoAceptar::NoConfirmado;
+    switch (BorraConcursoAnterior()) {
+      case Borrado::Hecho:
+        break;
+      case Borrado::CambioEntretanto:
+        return CambioEntretanto();
+      case Borrado::NoConfirmado:
+        e_.AceptarDisponible = true;
+        e_.CancelarDisponible = true;
+        return ResultadoAceptar::NoConfirmado;
     }
-  } else if (!escritura) {
-    escritura.emplace(*e_.BaseConcursos);
+  } else if (!escritura_) {
+    tomaEscritura();
     BuscaDuplicado();
     if (!e_.TablaConcursos->Eof()) return CambioEntretanto();
   }
@@ -221,7 +235,7 @@ ResultadoAceptar Formulario::Aceptar_Click() {
   e_.datos[Entrada::CategoriaConcurso] = e_.Categoria;
 
   GrabaConcurso();
-  escritura->commit();
+  escritura_->commit();
   devuelve.guardado();
   if (copias_) copias_->cambiosGuardados();
 
@@ -236,9 +250,13 @@ void Formulario::BuscaDuplicado() {
   e_.TablaConcursos = e_.BaseConcursos->OpenRecordset(duplicado);
 }
 
-bool Formulario::SigueSiendoElConfirmado(std::optional<engine::Transaction>& escritura) {
-  if (escritura) return true;
-  escritura.emplace(*e_.BaseConcursos);
+void Formulario::tomaEscritura() {
+  if (!escritura_) escritura_.emplace(*e_.BaseConcursos);
+}
+
+bool Formulario::SigueSiendoElConfirmado() {
+  if (escritura_) return true;
+  tomaEscritura();
   BuscaDuplicado();
   return !e_.TablaConcursos->Eof() && filaActual(*e_.TablaConcursos) == encontrado_;
 }

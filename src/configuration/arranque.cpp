@@ -20,7 +20,8 @@ Arranque::Arranque(const std::function<tesmora::BasesDeTrabajo()>& abreBases, Me
   if (!bases_.carpeta.isEmpty() && opciones.copias) {
     copias_.emplace(bases_.carpeta, [] { return QDateTime::currentDateTime(); });
   }
-  formulario_.emplace(*bases_.motor, mensajes, hoy, bases_.ficheros, copias_ ? &*copias_ : nullptr);
+  formulario_.emplace(*bases_.motor, mensajes, hoy, bases_.ficheros, copias_ ? &*copias_ : nullptr,
+                      opciones.bloqueo);
 }
 
 bool Arranque::carga() {

@@ -27,6 +27,8 @@ struct OpcionesArranque {
   // For a folder on disk: a copy of each database in "Copias de seguridad" before
   // the run's first change to it (copias_seguridad.h).
   bool copias = true;
+  // When the click takes its write lock: the front end's choice (formulario.h).
+  Bloqueo bloqueo = Bloqueo::TrasLasPreguntas;
 };
 
 class Arranque {

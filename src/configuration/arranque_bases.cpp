@@ -62,7 +62,12 @@ void Formulario::ActualizaConcursosLiterales() {
 }
 
 bool Formulario::CompruebaModosUsuario() {
-  return tesmora::CompruebaModosUsuario(motor_, e_.FicheroLibro);
+  return tesmora::CompruebaModosUsuario(libro());
+}
+
+engine::Database& Formulario::libro() {
+  if (!libro_) libro_ = motor_.OpenDatabase(e_.FicheroLibro);
+  return *libro_;
 }
 
 void Formulario::ActualizaConcursosModos() {
@@ -78,9 +83,10 @@ void Formulario::IniciaModosNuevos() {
 }
 
 // The contest database stays open from here until the window closes; every row
-// set of the accept flow comes from it.
+// set of the accept flow comes from it. The start-up's upgrades hand over their
+// connection, still open: the file is opened once.
 void Formulario::AbreBaseConcursos() {
-  e_.BaseConcursos = motor_.OpenDatabase(e_.FicheroConcursos);
+  if (!e_.BaseConcursos) e_.BaseConcursos = motor_.OpenDatabase(e_.FicheroConcursos);
 }
 
 }  // namespace zelandra::configuration

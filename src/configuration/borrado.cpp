@@ -3,23 +3,16 @@
 
 namespace zelandra::configuration {
 
-bool Formulario::BorraConcursoAnterior(bool& Borrado,
-                                       std::optional<engine::Transaction>& escritura) {
+Borrado Formulario::BorraConcursoAnterior() {
   const Respuesta confirmacion = mensajes_.muestra(
       Mensaje{QStringLiteral("De verdad quiere RE-CONFIGURAR este CONCURSO"), Botones::SiNo,
               Icono::Stop, Respuesta::No, QStringLiteral("VERIFICAR BORRADO DE QSO")});
-  if (confirmacion != Respuesta::Si) {
-    Borrado = false;
-    return true;
-  }
+  if (confirmacion != Respuesta::Si) return Borrado::NoConfirmado;
 
   // From the first deletion on, the configuration stands or falls as a whole: the
   // earlier one must survive a run that cannot complete the new one. The row goes
   // by the address read inside the transaction, never by one read before it.
-  if (!SigueSiendoElConfirmado(escritura)) {
-    Borrado = false;
-    return false;
-  }
+  if (!SigueSiendoElConfirmado()) return Borrado::CambioEntretanto;
   antesDeEscribir();
   e_.TablaConcursos->Delete();
   BorraListaProv();
@@ -30,8 +23,7 @@ bool Formulario::BorraConcursoAnterior(bool& Borrado,
   BorraListaCq();
   BorraResumenCabrillo();
   BorraConfiguracionCw();
-  Borrado = true;
-  return true;
+  return Borrado::Hecho;
 }
 
 void Formulario::BorraListaProv() {

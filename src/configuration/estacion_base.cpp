@@ -1,5 +1,7 @@
 #include "configuration/formulario.h"
 
+#include <QScopeGuard>
+
 namespace zelandra::configuration {
 
 namespace {
@@ -10,15 +12,14 @@ QString textoOVacio(const engine::Value& valor) {
 
 }  // namespace
 
-// The log book is opened here and let go before returning, on every path: it is
-// a database of its own, apart from BaseConcursos. An engine error passes on; the
-// handles close as it does.
+// The log book, opened by the start-up's first reading of it or here, is let go
+// before returning, on every path: it is a database of its own, apart from
+// BaseConcursos. An engine error passes on; the handles close as it does.
 bool Formulario::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia,
                                     QString& Prefijo, QString& Indicativo) {
   bool resultado = true;
-  std::unique_ptr<engine::Database> libro = motor_.OpenDatabase(e_.FicheroLibro);
-  std::unique_ptr<engine::Recordset> estacion =
-      libro->OpenRecordset(QStringLiteral("EstacionBase"));
+  const auto suelta = qScopeGuard([this] { libro_.reset(); });
+  std::unique_ptr<engine::Recordset> estacion = libro().OpenRecordset(QStringLiteral("EstacionBase"));
 
   if (estacion->Eof()) {
     Mensaje aviso;
@@ -41,7 +42,6 @@ bool Formulario::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Pro
   }
 
   estacion->Close();
-  libro->Close();
   return resultado;
 }
 

@@ -2,6 +2,8 @@
 
 #include "configuration/participantes.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace zelandra::configuration {
@@ -36,18 +38,21 @@ class FinActualizacion {
 
 Formulario::Formulario(engine::Engine& motor, Mensajes& mensajes, QDate hoy,
                        std::optional<tesmora::Ficheros> ficheros,
-                       tesmora::CopiasDeSeguridad* copias)
+                       tesmora::CopiasDeSeguridad* copias, Bloqueo bloqueo)
     : motor_(motor),
       mensajes_(mensajes),
       hoy_(hoy),
       localizados_(std::move(ficheros)),
-      copias_(copias) {}
+      copias_(copias),
+      bloqueo_(bloqueo) {}
 
 // Placing the window on the screen is the view's job; the rest of the start-up
-// runs here, in this order. The upgrades run before AbreBaseConcursos, on a
-// connection of their own, as one step: all of them or none; the check of the
-// contest database goes first, on the same connection.
+// runs here, in this order. The upgrades run before AbreBaseConcursos, as one
+// step: all of them or none; the check of the contest database goes first, on
+// the same connection, which the form then keeps. The log book is read twice on
+// one connection, let go when the start-up ends, whichever way.
 bool Formulario::Form_Load() {
+  const auto sueltaLibro = qScopeGuard([this] { libro_.reset(); });
   LocalizaFicheros();
   {
     const FinActualizacion fin(actualizacion_);
@@ -60,7 +65,7 @@ bool Formulario::Form_Load() {
       ActualizaConcursosModos();
       IniciaModosNuevos();
     }
-    actualizacion().termina();
+    e_.BaseConcursos = actualizacion().termina();
   }
   AbreBaseConcursos();
   if (!ObtieneLocatoryDME(e_.LocatorEstacion, e_.DmeEstacion, e_.ProvinciaEstacion,

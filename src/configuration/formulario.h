@@ -45,6 +45,22 @@ enum class ResultadoAceptar {
                      // box, nothing changed
 };
 
+// When the click's write transaction takes the write lock on the contest database.
+// Where nobody waits between the questions (the command line answers from its
+// options): before the lookup, so that of two runs at once one waits for the
+// other. Where a person answers (the window): once the answers are in, the
+// lookup run again then, since nothing may stay locked while the user reads, or
+// Tesmora would wait too.
+enum class Bloqueo { TrasLasPreguntas, DesdeLaBusqueda };
+
+// What BorraConcursoAnterior did.
+enum class Borrado {
+  Hecho,             // confirmed: the earlier configuration is deleted, the lock held
+  NoConfirmado,      // No to the confirmation: nothing deleted
+  CambioEntretanto,  // confirmed, but the earlier configuration is no longer the one
+                     // the user confirmed: nothing deleted
+};
+
 // The form ZELANDRA: the window's state and every operation of it, without a
 // screen, written against the engine interface and the message interface only.
 // The Qt window and the command line drive the same object: they call its
@@ -62,10 +78,11 @@ class Formulario {
   // already (the registry is read once); otherwise LocalizaFicheros reads it.
   // `copias`, when given, keeps a copy of the contest database before the run's
   // first change to it (the start-up's upgrades, or the click); it must outlive
-  // the form.
+  // the form. `bloqueo` is the front end's choice (see Bloqueo).
   Formulario(engine::Engine& motor, Mensajes& mensajes, QDate hoy,
              std::optional<tesmora::Ficheros> ficheros = std::nullopt,
-             tesmora::CopiasDeSeguridad* copias = nullptr);
+             tesmora::CopiasDeSeguridad* copias = nullptr,
+             Bloqueo bloqueo = Bloqueo::TrasLasPreguntas);
 
   const EstadoVentana& estado() const { return e_; }
 
@@ -126,10 +143,10 @@ class Formulario {
 
   // Operations of the accept flow. BorraConcursoAnterior asks for confirmation
   // and, on Yes, deletes the earlier configuration inside the click's write
-  // transaction `escritura`, begun there when it is not open yet; it answers false,
-  // Borrado false and nothing deleted, when the earlier configuration is no longer
-  // the one the user confirmed (SigueSiendoElConfirmado).
-  bool BorraConcursoAnterior(bool& Borrado, std::optional<engine::Transaction>& escritura);
+  // transaction, begun there when it is not held yet, unless the earlier
+  // configuration is no longer the one the user confirmed
+  // (SigueSiendoElConfirmado).
+  Borrado BorraConcursoAnterior();
   void BorraListaProv();
   void BorraListaDistritos();
   void BorraListaPaises();
@@ -168,10 +185,13 @@ class Formulario {
   void BuscaDuplicado();
 
   // Whether the earlier configuration the user confirmed, as the lookup found it
-  // (encontrado_), is still there once `escritura` holds the write lock: when it
-  // was found without the lock, the lock is taken and the lookup run again, and the
-  // first row must be the same, value for value.
-  bool SigueSiendoElConfirmado(std::optional<engine::Transaction>& escritura);
+  // (encontrado_), is still there once the click's transaction holds the write
+  // lock: when it was found without the lock, the lock is taken and the lookup run
+  // again, and the first row must be the same, value for value.
+  bool SigueSiendoElConfirmado();
+
+  // Takes the click's write transaction, unless it is held already.
+  void tomaEscritura();
 
   // Before the click's first write, inside its transaction: the copy of the
   // contest database, when the run keeps copies.
@@ -212,8 +232,16 @@ class Formulario {
   std::optional<tesmora::Ficheros> localizados_;
   tesmora::CopiasDeSeguridad* copias_;
   std::unique_ptr<tesmora::ActualizacionConcursos> actualizacion_;
+  // The log book, open from its first reading in the start-up to its last.
+  std::unique_ptr<engine::Database> libro_;
+  engine::Database& libro();
+  Bloqueo bloqueo_;
   std::vector<engine::Value> encontrado_;  // the earlier configuration's row, as found
   bool aceptando_ = false;                 // a click on Aceptar is running
+  // The click's one write transaction: the lookup (or its repetition once the
+  // answers are in), the deletion of an earlier configuration, the numbering and
+  // every write of the click; leaving the click without its commit rolls it back.
+  std::optional<engine::Transaction> escritura_;
   EstadoVentana e_;
 };
 

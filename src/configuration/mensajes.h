@@ -30,12 +30,6 @@ class Mensajes {
  public:
   virtual ~Mensajes() = default;
   virtual Respuesta muestra(const Mensaje& mensaje) = 0;
-
-  // True when questions are answered at once, without waiting for a person (the
-  // command line answers from its options): the accept flow may then hold its
-  // write lock across them. A window's questions wait for the user, and nothing
-  // may stay locked meanwhile, or Tesmora would wait too.
-  virtual bool respondeSinEsperar() const { return false; }
 };
 
 }  // namespace zelandra::configuration

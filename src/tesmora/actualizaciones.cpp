@@ -78,11 +78,11 @@ void ActualizacionConcursos::antesDeCambiar() {
   cambiada_ = true;
 }
 
-void ActualizacionConcursos::termina() {
+std::unique_ptr<engine::Database> ActualizacionConcursos::termina() {
   if (transaccion_) transaccion_->commit();
   transaccion_.reset();
   if (cambiada_ && copias_) copias_->cambiosGuardados();
-  base_->Close();
+  return std::move(base_);
 }
 
 void ActualizaEspecialesBanda(ActualizacionConcursos& concursos) {
@@ -97,10 +97,13 @@ void ActualizaConcursosLiterales(ActualizacionConcursos& concursos) {
   actualizaGrupo(concursos, Concursos, camposLiterales());
 }
 
+bool CompruebaModosUsuario(engine::Database& libro) {
+  return engine::hasField(libro, QStringLiteral("Banda"), QStringLiteral("ModoUsuario5"));
+}
+
 bool CompruebaModosUsuario(engine::Engine& motor, const QString& FicheroLibro) {
   std::unique_ptr<engine::Database> libro = motor.OpenDatabase(FicheroLibro);
-  const bool presente =
-      engine::hasField(*libro, QStringLiteral("Banda"), QStringLiteral("ModoUsuario5"));
+  const bool presente = CompruebaModosUsuario(*libro);
   libro->Close();
   return presente;
 }

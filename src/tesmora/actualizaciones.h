@@ -52,8 +52,10 @@ class ActualizacionConcursos {
   // transaction holds the database).
   void antesDeCambiar();
 
-  // Commits what was changed, tells `copias`, and closes the database.
-  void termina();
+  // Commits what was changed and tells `copias`; hands the database over, still
+  // open, to whoever goes on with it (the form), so that the file is opened once.
+  // Dropped, it closes.
+  std::unique_ptr<engine::Database> termina();
 
  private:
   std::unique_ptr<engine::Database> base_;
@@ -71,8 +73,9 @@ void ActualizaEspecialesPuntosRef(ActualizacionConcursos& concursos);
 // Concursos gets LiteralFijo and LiteralVariable (Yes/No), in that order.
 void ActualizaConcursosLiterales(ActualizacionConcursos& concursos);
 
-// True when the log book's table Banda has the field ModoUsuario5. Opens and
-// closes the log book, which it only reads.
+// True when the log book's table Banda has the field ModoUsuario5: in the log book
+// `libro`, open, or opened and closed again by name; it is only read.
+bool CompruebaModosUsuario(engine::Database& libro);
 bool CompruebaModosUsuario(engine::Engine& motor, const QString& FicheroLibro);
 
 // Concursos loses ModoUser6..ModoUser10 and gets ModoNuevoUser5..ModoNuevoUser10

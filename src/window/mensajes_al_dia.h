@@ -24,7 +24,6 @@ class MensajesAlDia : public configuration::Mensajes {
   void vigila(VentanaZelandra* ventana) { ventana_ = ventana; }
 
   configuration::Respuesta muestra(const configuration::Mensaje& mensaje) override;
-  bool respondeSinEsperar() const override { return destino_.respondeSinEsperar(); }
 
  private:
   configuration::Mensajes& destino_;

@@ -2,6 +2,7 @@
 #include "engine/engine_error.h"
 #include "support/bases_prueba.h"
 #include "support/mensajes_guion.h"
+#include "support/motor_con_fallos.h"
 #include "tesmora/muestras.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,22 @@ TEST_P(Arranque, CancelarCierraLaVentanaYSueltaLaBaseDeConcursos) {
   formulario->Cancelar_Click();
   EXPECT_TRUE(formulario->estado().cerrada);
   EXPECT_EQ(formulario->estado().BaseConcursos, nullptr);
+}
+
+// Every open costs the engine's set-up and, on Access, Jet's lock file: the
+// start-up's upgrades hand their connection on to the form, and the log book's
+// two readings share one.
+TEST_P(Arranque, ArrancarYConfigurarAbreCadaBaseUnaVez) {
+  bases.emplace(GetParam(), tesmora::OpcionesMuestra{});  // the older layout: upgrades run
+  testing::MotorConFallos motor(bases->motor());
+  formulario.emplace(motor, mensajes, QDate(2025, 6, 15));
+  ASSERT_TRUE(formulario->Form_Load());
+  ASSERT_EQ(formulario->Aceptar_Click(), ResultadoAceptar::Configurado);
+  formulario->Cancelar_Click();
+  const tesmora::FicherosMuestra f = tesmora::ficherosMuestra({});
+  EXPECT_EQ(motor.aperturas(), (QStringList{f.Registro, f.FicheroConcursos, f.FicheroLibro}));
+  EXPECT_TRUE(tieneCampo(bases->nombresCampos(f.FicheroConcursos, QStringLiteral("Concursos")),
+                         "LiteralFijo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Arranque, ::testing::ValuesIn(testing::motores()),

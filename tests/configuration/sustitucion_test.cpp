@@ -221,6 +221,34 @@ TEST_P(SustitucionTest, MientrasPreguntaOtroProgramaPuedeEscribir) {
   EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
 }
 
+// The command line holds the write lock from the lookup on: while its questions
+// are answered, another program waits, and what was looked up is what is replaced.
+TEST_P(SustitucionTest, DesdeLaBusquedaOtroProgramaEsperaMientrasPregunta) {
+  if (GetParam() == Motor::Memoria) GTEST_SKIP() << "el motor en memoria no bloquea conexiones";
+  MensajesGuion mensajes;
+  Formulario formulario(bases.motor(), mensajes, kHoy, std::nullopt, nullptr,
+                        Bloqueo::DesdeLaBusqueda);
+  ASSERT_TRUE(formulario.Form_Load());
+  mensajes.responde({Respuesta::Si, Respuesta::Si});
+  int esperan = 0;
+  mensajes.mientrasPregunta = [&](const Mensaje&) {
+    try {
+      siembraConcurso(*bases.otroMotor()->OpenDatabase(bases.ficheros().FicheroConcursos), 46,
+                      QStringLiteral("OTRO"), QStringLiteral("2024"));
+    } catch (const engine::EngineError& error) {
+      if (error.code() == engine::ErrorCode::Locked) ++esperan;
+    }
+  };
+
+  ASSERT_EQ(formulario.Aceptar_Click(), ResultadoAceptar::Configurado);
+
+  EXPECT_EQ(esperan, 2);
+  std::unique_ptr<engine::Database> base = abre();
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), 46).size(), 0u);
+  EXPECT_EQ(cuentaFilas(*base, kAnterior), 0);
+  EXPECT_EQ(leeFilas(*base, QStringLiteral("Concursos"), kNuevo).size(), 1u);
+}
+
 // Cancelar is unavailable while the click runs: should anything press it while a
 // question waits, the click goes on, its database in place.
 TEST_P(SustitucionTest, CancelarDuranteUnaPreguntaNoCortaElClic) {

@@ -26,10 +26,6 @@ class MensajesGuion : public Mensajes {
 
   Respuesta muestra(const Mensaje& mensaje) override;
 
-  // As the command line answers (without waiting) when true; as a window, by default.
-  bool respondeSinEsperar() const override { return sinEsperar; }
-  bool sinEsperar = false;
-
   // Runs while a question waits for its answer, as another program might act
   // while the user reads it.
   std::function<void(const Mensaje&)> mientrasPregunta;

@@ -10,6 +10,7 @@ struct MotorConFallos::Contador {
   long hechas = 0;
   long fallaEn = 0;
   QStringList registro;
+  QStringList aperturas;
 
   // Counts one write operation on `fichero`; throws when it is the one to fail.
   void cuenta(const QString& fichero, const QString& operacion) {
@@ -188,7 +189,12 @@ QStringList MotorConFallos::registro() const {
   return contador_->registro;
 }
 
+QStringList MotorConFallos::aperturas() const {
+  return contador_->aperturas;
+}
+
 std::unique_ptr<engine::Database> MotorConFallos::OpenDatabase(const QString& fileName) {
+  contador_->aperturas.append(fileName);
   return std::make_unique<BaseConFallos>(motor_.OpenDatabase(fileName), contador_);
 }
 

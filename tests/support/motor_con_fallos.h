@@ -36,6 +36,9 @@ class MotorConFallos : public engine::Engine {
   // "SetValue Concursos.3"), for failure messages.
   QStringList registro() const;
 
+  // The name of every database opened through this engine, in order.
+  QStringList aperturas() const;
+
   std::unique_ptr<engine::Database> OpenDatabase(const QString& fileName) override;
   std::unique_ptr<engine::Database> CreateDatabase(const QString& fileName) override;
 
