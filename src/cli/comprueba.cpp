@@ -1,7 +1,7 @@
 #include "cli/comprueba.h"
 
 #include "cli/atrapa_errores.h"
-#include "configuration/comprobacion.h"
+#include "check/comprobacion.h"
 #include "engine/engine_error.h"
 #include "tesmora/bloqueo.h"
 #include "tesmora/copias_seguridad.h"
@@ -19,7 +19,7 @@ namespace zelandra::cli {
 
 namespace {
 
-using configuration::Problema;
+using check::Problema;
 
 QJsonValue valor(const engine::Value& v) {
   if (v.isNull()) return QJsonValue::Null;
@@ -31,7 +31,7 @@ QJsonValue valor(const engine::Value& v) {
 // The entries of a problem: one, but for orphans one per number named, then one
 // that counts the rest ("orphan_rows_more").
 QJsonArray comoJson(const Problema& p) {
-  QJsonObject o{{QStringLiteral("kind"), configuration::nombreDelTipo(p.tipo)},
+  QJsonObject o{{QStringLiteral("kind"), check::nombreDelTipo(p.tipo)},
                 {QStringLiteral("repair"), p.reparable()}};
   switch (p.tipo) {
     case Problema::Tipo::FilasHuerfanas: {
@@ -119,7 +119,7 @@ QJsonObject informe(const std::vector<Problema>& problemas) {
 }
 
 void lineas(const std::vector<Problema>& problemas, QTextStream& salida) {
-  for (const Problema& p : problemas) salida << configuration::describe(p) << "\n";
+  for (const Problema& p : problemas) salida << check::describe(p) << "\n";
 }
 
 bool quedaSinReparar(const std::vector<Problema>& problemas) {
@@ -135,7 +135,7 @@ int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abre
                      QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
     const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
-    const std::vector<Problema> problemas = configuration::Comprueba(*bases.motor, bases.ficheros);
+    const std::vector<Problema> problemas = check::Comprueba(*bases.motor, bases.ficheros);
     if (opciones.json) {
       salida << QJsonDocument(informe(problemas)).toJson(QJsonDocument::Indented);
     } else {
@@ -162,7 +162,7 @@ int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBas
       copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
     }
     const auto [reparados, quedan] =
-        configuration::Repara(*bases.motor, bases.ficheros, copias ? &*copias : nullptr);
+        check::Repara(*bases.motor, bases.ficheros, copias ? &*copias : nullptr);
     if (opciones.json) {
       QJsonObject r = informe(quedan);
       r[QStringLiteral("repaired")] = lista(reparados);
@@ -174,7 +174,7 @@ int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBas
         salida << "No había nada que reparar.\n";
       } else {
         salida << "Reparado:\n";
-        for (const Problema& p : reparados) salida << configuration::describeReparado(p) << "\n";
+        for (const Problema& p : reparados) salida << check::describeReparado(p) << "\n";
       }
       if (!quedan.empty()) {
         salida << "Queda sin reparar:\n";

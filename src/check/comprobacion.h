@@ -16,7 +16,7 @@
 // without a transaction) can leave in a contest database, found and, where the way
 // to mend it is certain, mended.
 
-namespace zelandra::configuration {
+namespace zelandra::check {
 
 // How many orphan numbers of each table a report names one by one, the lowest
 // first; the rest are counted. What check and repair keep in memory is bounded by
@@ -93,4 +93,4 @@ struct Reparacion {
 Reparacion Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
                   tesmora::CopiasDeSeguridad* copias);
 
-}  // namespace zelandra::configuration
+}  // namespace zelandra::check

@@ -1,4 +1,4 @@
-#include "configuration/comprobacion.h"
+#include "check/comprobacion.h"
 
 #include "configuration/datos_concurso.h"
 #include "configuration/especiales.h"
@@ -10,10 +10,13 @@
 #include <map>
 #include <optional>
 
-namespace zelandra::configuration {
+namespace zelandra::check {
 
 namespace {
 
+using configuration::Especial;
+using configuration::especiales;
+using configuration::NombreConcurso;
 using engine::Database;
 using engine::Value;
 
@@ -463,4 +466,4 @@ Reparacion Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
   return hecho;
 }
 
-}  // namespace zelandra::configuration
+}  // namespace zelandra::check

@@ -1,13 +1,19 @@
 // Repairing what an interrupted installer left, all or nothing: a failure at any
 // write of the repair leaves the contest database as it was.
 
-#include "configuration/comprobacion.h"
+#include "check/comprobacion.h"
 
 #include "configuration/configuracion_prueba.h"
 #include "support/motor_con_fallos.h"
 
 namespace zelandra::testing {
 namespace {
+
+using check::Comprueba;
+using check::nombreDelTipo;
+using check::Problema;
+using check::Repara;
+using check::Reparacion;
 
 class ReparaTest : public ::testing::TestWithParam<Motor> {};
 
