@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -309,9 +310,21 @@ class SqlDatabase final : public engine::Database {
     inTransaction_ = true;
   }
 
+  // Each table's layout is read once while neither the file's layouts version nor
+  // this connection's changes (its own layout changes, a rollback) move: reading
+  // a layout costs several statements, and every operation needs one.
   StoredLayout layout(const QString& table) {
+    const std::optional<qint64> file = dialect().layoutsVersion(*connection_);
+    const LayoutsVersion version{file.value_or(-1), connection_->layoutVersion()};
+    if (!file || version != layoutsRead_) {
+      layouts_.clear();
+      layoutsRead_ = version;
+    }
+    const QString key = table.toCaseFolded();
+    if (const auto known = layouts_.find(key); known != layouts_.end()) return known->second;
     std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);
     if (!stored) throw engine::tableNotFound(table, connection_->file());
+    if (file) layouts_.emplace(key, *stored);
     return std::move(*stored);
   }
 
@@ -373,6 +386,10 @@ class SqlDatabase final : public engine::Database {
   std::shared_ptr<SqlConnection> connection_;
   QString name_;
   bool inTransaction_ = false;
+  // The layouts read, by table name case-folded, and the versions they were read at.
+  using LayoutsVersion = std::pair<qint64, quint64>;
+  LayoutsVersion layoutsRead_{-1, 0};
+  std::map<QString, StoredLayout> layouts_;
 };
 
 }  // namespace

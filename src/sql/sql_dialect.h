@@ -149,6 +149,12 @@ class SqlDialect {
   // The layout of `table`, found ignoring case; nothing when there is no such table.
   virtual std::optional<StoredLayout> readLayout(SqlRunner& runner, const QString& table) const = 0;
 
+  // A number that changes whenever a layout in the file changes, through any
+  // connection, so that layouts read at the same number may be used again;
+  // nothing where the engine offers no such number, and then every layout is
+  // read afresh.
+  virtual std::optional<qint64> layoutsVersion(SqlRunner&) const { return std::nullopt; }
+
   // Deleting a column may need a minimum engine version; throws engineFailure when
   // this database cannot do it.
   virtual void checkCanDropColumn(SqlRunner& runner) const = 0;

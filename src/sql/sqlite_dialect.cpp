@@ -264,6 +264,15 @@ class SqliteDialect final : public SqlDialect {
     return defects;
   }
 
+  // Raised by every change of the schema, committed by any connection or made by
+  // this one's transaction.
+  std::optional<qint64> layoutsVersion(SqlRunner& runner) const override {
+    const QString doing = QStringLiteral("no se pudo leer la versión de la estructura");
+    QSqlQuery query = runner.run(QStringLiteral("PRAGMA schema_version"), {}, doing);
+    if (!query.next()) throw runner.failure(query.lastError(), doing);
+    return query.value(0).toLongLong();
+  }
+
   qint64 dataVersion(SqlRunner& runner) const override {
     const QString doing = QStringLiteral("no se pudo leer la versión de los datos");
     QSqlQuery query = runner.run(QStringLiteral("PRAGMA data_version"), {}, doing);

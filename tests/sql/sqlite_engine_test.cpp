@@ -343,6 +343,32 @@ TEST_F(SqliteEngineTest, LoQueEscribeElMotorLoLeeSqlite3YVuelveIgual) {
             "A112.5SS");
 }
 
+// An open database reads each table's layout once, and again as soon as the file's
+// layout changes, whoever changes it: a field another program adds or drops in
+// the meantime is there, or gone, at the next operation.
+TEST_F(SqliteEngineTest, ElDisenoQueOtroProgramaCambiaSeVeEnLaSiguienteOperacion) {
+  creaBase("Cambiante", "T", UnTexto);
+  auto base = motor().OpenDatabase("Cambiante");
+  anade(*base, "T", "Indicativo", "EA1A");
+  ConexionDirecta otro(ruta("Cambiante.mdb"));
+  otro.ejecuta("ALTER TABLE T ADD COLUMN Zona TEXT(4)");
+
+  ASSERT_EQ(base->Fields("T").size(), 2u);
+  anade(*base, "T", "Zona", "14");
+  EXPECT_EQ(otro.columna("SELECT Zona FROM T WHERE Zona IS NOT NULL"), QStringList{"14"});
+
+  otro.ejecuta("ALTER TABLE T DROP COLUMN Zona");
+  EXPECT_EQ(base->Fields("T").size(), 1u);
+  EXPECT_TRUE(lanza([&] { anade(*base, "T", "Zona", "14"); }, ErrorCode::FieldNotFound, {"Zona"}));
+
+  // Its own change, undone, is undone in what it reads too.
+  base->BeginTrans();
+  base->AppendField("T", texto("Nota", 10, true));
+  EXPECT_EQ(base->Fields("T").size(), 2u);
+  base->Rollback();
+  EXPECT_EQ(base->Fields("T").size(), 1u);
+}
+
 TEST_F(SqliteEngineTest, UnTextoQueParecenUnNumeroSeGuardaComoTexto) {
   creaBase("Memo", "Notas",
            {makeField("Nota", FieldType::Memo, 0, true), texto("Corta", 10, true)});
