@@ -134,7 +134,7 @@ bool quedaSinReparar(const std::vector<Problema>& problemas) {
 int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
                      QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBasesDeTesmora(abreBases, opciones.carpeta);
     const std::vector<Problema> problemas = configuration::Comprueba(*bases.motor, bases.ficheros);
     if (opciones.json) {
       salida << QJsonDocument(informe(problemas)).toJson(QJsonDocument::Indented);
@@ -152,7 +152,7 @@ int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abre
 int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
                   QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBasesDeTesmora(abreBases, opciones.carpeta);
     if (!bases.carpeta.isEmpty()) {
       tesmora::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
       tesmora::limpiaRestos(bases.carpeta);

@@ -6,6 +6,7 @@
 #include "configuration/formulario.h"
 #include "engine/engine_error.h"
 #include "engine/file_names.h"
+#include "tesmora/catalogo_tablas.h"
 
 #include <QDir>
 
@@ -49,6 +50,63 @@ QString textoRechazado(const OpcionesConfigura& opciones) {
   return {};
 }
 
+tesmora::BasesDeTrabajo abreBasesDeTesmora(const AbreBases& abreBases,
+                                           const command_line::OpcionesCarpeta& carpeta) {
+  tesmora::BasesDeTrabajo bases = abreBases(carpeta);
+  if (!bases.carpeta.isEmpty()) tesmora::compruebaBasesDeTesmora(bases.carpeta);
+  return bases;
+}
+
+std::optional<engine::Value> numeroAnterior(const tesmora::BasesDeTrabajo& bases,
+                                            const QString& concurso, const QString& edicion) {
+  const std::unique_ptr<engine::Database> base =
+      bases.motor->OpenDatabase(bases.ficheros.FicheroConcursos);
+  const std::unique_ptr<engine::Recordset> anterior =
+      base->OpenRecordset(tesmora::consultaDuplicado(concurso, edicion));
+  if (anterior->Eof()) return std::nullopt;
+  return anterior->GetValue(QStringLiteral("NumeroOrden"));
+}
+
+void explicaSinEstacionBase(const tesmora::BasesDeTrabajo& bases, QTextStream& errores) {
+  diceError(errores, QStringLiteral("no hay estación base en el libro '%1': defínala en el Módulo "
+                                    "Estación Base de Tesmora")
+                         .arg(rutaParaMostrar(bases, bases.ficheros.FicheroLibro)));
+}
+
+void explicaResultado(ResultadoAceptar resultado, const configuration::Formulario& formulario,
+                      const tesmora::BasesDeTrabajo& bases, QTextStream& errores) {
+  const configuration::EstadoVentana& e = formulario.estado();
+  switch (resultado) {
+    case ResultadoAceptar::Configurado:
+      return;
+    case ResultadoAceptar::FaltaDistrito:
+      diceError(errores, QStringLiteral("falta el distrito desde donde se sale: con --location "
+                                        "other-district, dígalo con --district"));
+      return;
+    case ResultadoAceptar::FaltaReferencia:
+      diceError(errores, QStringLiteral("falta la referencia: dígala con --reference"));
+      return;
+    case ResultadoAceptar::TextoNoAdmitido:
+      diceError(errores, QStringLiteral("la referencia o el distrito no caben en su casilla"));
+      return;
+    case ResultadoAceptar::NoSustituido:
+    case ResultadoAceptar::NoConfirmado: {
+      const std::optional<engine::Value> numero = numeroAnterior(bases, e.Concurso, e.Edicion);
+      diceError(
+          errores,
+          QStringLiteral("el concurso %1, edición %2, ya está configurado%3; --replace lo "
+                         "sustituye por esta configuración")
+              .arg(engine::legible(e.Concurso), engine::legible(e.Edicion),
+                   numero ? QStringLiteral(" con el número %1").arg(numero->toText()) : QString()));
+      return;
+    }
+    case ResultadoAceptar::CambioEntretanto:
+      diceError(errores, QStringLiteral("otro programa ha cambiado la base de concursos mientras "
+                                        "se configuraba; no se ha cambiado nada"));
+      return;
+  }
+}
+
 QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre) {
   if (bases.carpeta.isEmpty()) return engine::legible(nombre);
   return engine::legible(QDir::toNativeSeparators(engine::resolveFile(bases.carpeta, nombre).path));
@@ -71,7 +129,7 @@ ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
 int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBases, QDate hoy,
                      QTextStream& salida, QTextStream& errores) {
   if (const QString rechazo = textoRechazado(opciones); !rechazo.isEmpty()) {
-    errores << rechazo << Qt::endl;
+    diceError(errores, rechazo);
     return SalidaNoConfigurado;
   }
 
@@ -79,15 +137,20 @@ int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBas
       salida, opciones.sustituye ? configuration::Respuesta::Si : configuration::Respuesta::No);
   return atrapaErrores(errores, [&] {
     configuration::Arranque arranque(
-        [&] { return abreBases(opciones.carpeta); }, mensajes, hoy,
+        [&] { return abreBasesDeTesmora(abreBases, opciones.carpeta); }, mensajes, hoy,
         configuration::OpcionesArranque{.compruebaCarpeta = true, .copias = !opciones.sinCopia},
         [&salida](const tesmora::BasesDeTrabajo& bases) {
           salida << "Base de datos de concursos: "
                  << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
                  << "Libro: " << rutaParaMostrar(bases, bases.ficheros.FicheroLibro) << Qt::endl;
         });
-    if (!arranque.carga()) return SalidaNoConfigurado;
-    return salidaDeAceptar(eligeYAcepta(arranque.formulario(), opciones));
+    if (!arranque.carga()) {
+      explicaSinEstacionBase(arranque.bases(), errores);
+      return SalidaNoConfigurado;
+    }
+    const ResultadoAceptar resultado = eligeYAcepta(arranque.formulario(), opciones);
+    explicaResultado(resultado, arranque.formulario(), arranque.bases(), errores);
+    return salidaDeAceptar(resultado);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 
 namespace zelandra::cli {
 
@@ -22,6 +23,12 @@ inline constexpr int SalidaYaConfigurado = 3;  // configured before, and no --re
 using AbreBases = std::function<tesmora::BasesDeTrabajo(const command_line::OpcionesCarpeta&)>;
 
 // The pieces of configure that preview runs too.
+
+// The working folder's databases, opened through `abreBases`; a folder on disk
+// where Tesmora never worked is refused first (tesmora::compruebaBasesDeTesmora),
+// naming it.
+tesmora::BasesDeTrabajo abreBasesDeTesmora(const AbreBases& abreBases,
+                                           const command_line::OpcionesCarpeta& carpeta);
 
 // A text the user gives (--reference, --district) that a box or a field of the
 // window could not hold as it is (configuration::textoNoAdmitido: a control
@@ -40,6 +47,23 @@ configuration::ResultadoAceptar eligeYAcepta(configuration::Formulario& formular
 // The exit status of a click's result.
 int salidaDeAceptar(configuration::ResultadoAceptar resultado);
 
+// What a user or a script reads on standard error when the command line got no
+// configuration: for every result but Configurado, one line (diceError) that says
+// what stopped it and what to do; `formulario` is the one the result came from,
+// after its start-up. An earlier configuration is named by its contest, edition
+// and number, read again from the contest database of `bases`.
+void explicaResultado(configuration::ResultadoAceptar resultado,
+                      const configuration::Formulario& formulario,
+                      const tesmora::BasesDeTrabajo& bases, QTextStream& errores);
+
+// The refusal of a start-up that found no base station, naming the log book.
+void explicaSinEstacionBase(const tesmora::BasesDeTrabajo& bases, QTextStream& errores);
+
+// The number under which `concurso` of `edicion` is already configured in the
+// contest database of `bases`, read from it now; nothing when it is not.
+std::optional<engine::Value> numeroAnterior(const tesmora::BasesDeTrabajo& bases,
+                                            const QString& concurso, const QString& edicion);
+
 // A database of `bases` as the command line names it: its full path when the
 // folder is on disk, control characters escaped.
 QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre);
@@ -55,7 +79,8 @@ QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nom
 // (copias_seguridad.h); a warning about it goes to `errores`.
 //
 // Every box of the window goes to `salida` as a line (MensajesConsola); questions
-// are answered Yes with --replace, else No. An error's text goes to `errores`:
+// are answered Yes with --replace, else No. Whatever stops it ends with one line
+// on `errores` (explicaResultado, diceError). An error's text goes to `errores`:
 // this is the one place of the command where errors are caught, those of opening
 // the databases included. A reference or a district that textoRechazado refuses
 // is refused on `errores` before anything is opened. Before the run works on the

@@ -83,15 +83,18 @@ using Orden = std::variant<command_line::PideAyuda, command_line::PideVersion, O
                            OpcionesRestaura, OpcionesCreaMuestra>;
 
 // Reads the arguments that follow the program's name. Options take their value as
-// the next argument or after '=' (--book=Club); a single dash works as two
-// (-replace). Refused: no command or an unknown one, unknown options and values,
-// a missing or repeated value, a stray argument, a book name that could lead
-// outside the folder. The length of --reference is not checked here: configure
-// refuses a reference longer than its box.
+// the next argument or after '=' (--book=Club); an option given twice takes its
+// last value. Refused (command_line::analizaCon): no command or an unknown one and
+// unknown options, both with the nearest known name when one is close ("¿quería
+// decir 'configure'?"), a long option with one dash (-replace), an unknown value,
+// a missing value, a stray argument, a book name that could lead outside the
+// folder. "help help" is the help of help. The length of --reference is not
+// checked here: configure refuses a reference longer than its box.
 std::variant<Orden, command_line::ErrorUso> analiza(const QStringList& argumentos);
 
-// The full help of `orden` (empty: the program's, listing the commands), and the
-// short usage shown after an error.
+// The full help of `orden` (empty: the program's, listing the commands; "help":
+// the help of help), and the short usage shown after an error; no line of either
+// is wider than command_line::AnchoAyuda.
 QString textoAyuda(const QString& orden);
 QString textoUso(const QString& orden);
 

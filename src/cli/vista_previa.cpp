@@ -240,11 +240,11 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
                        QTextStream& salida, QTextStream& errores) {
   const OpcionesConfigura& configura = opciones.configura;
   if (const QString rechazo = textoRechazado(configura); !rechazo.isEmpty()) {
-    errores << rechazo << Qt::endl;
+    diceError(errores, rechazo);
     return SalidaNoConfigurado;
   }
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(configura.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBasesDeTesmora(abreBases, configura.carpeta);
     if (bases.carpeta.isEmpty()) {
       throw engine::engineFailure(
           QStringLiteral("vista previa"),
@@ -301,22 +301,22 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     int estado = SalidaNoConfigurado;
     QJsonValue sustituye = QJsonValue::Null;
     QJsonValue activoAntes = QJsonValue::Null;
+    std::optional<ResultadoAceptar> resultado;
     if (arranque.carga()) {
       {
         const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
         activoAntes = activo(*base);
-        const std::unique_ptr<engine::Recordset> anterior = base->OpenRecordset(
-            tesmora::consultaDuplicado(formulario.estado().Concurso, formulario.estado().Edicion));
-        if (!anterior->Eof()) {
-          const engine::Value numero = anterior->GetValue(QStringLiteral("NumeroOrden"));
+        if (const std::optional<engine::Value> numero = numeroAnterior(
+                copiadas, formulario.estado().Concurso, formulario.estado().Edicion)) {
           std::int64_t entero = 0;
-          numero.toWholeNumber(entero);
+          numero->toWholeNumber(entero);
           sustituye = QJsonObject{{QStringLiteral("number"), static_cast<qint64>(entero)},
-                                  {QStringLiteral("rows"), filasPorTabla(*base, numero)},
+                                  {QStringLiteral("rows"), filasPorTabla(*base, *numero)},
                                   {QStringLiteral("replaced"), false}};
         }
       }
-      estado = salidaDeAceptar(eligeYAcepta(formulario, configura));
+      resultado = eligeYAcepta(formulario, configura);
+      estado = salidaDeAceptar(*resultado);
     }
     const QString numeroNuevo = formulario.estado().datos[Entrada::NumeroOrden];
     formulario.Cancelar_Click();
@@ -351,6 +351,11 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
       salida.flush();
     } else {
       informe(r, salida);
+    }
+    if (resultado) {
+      explicaResultado(*resultado, formulario, copiadas, errores);
+    } else {
+      explicaSinEstacionBase(bases, errores);
     }
     return estado;
   });
