@@ -1,5 +1,6 @@
 #include "manual.h"
 
+#include "cli/claves_json.h"
 #include "cli/linea_de_ordenes.h"
 #include "command_line/linea_ventana.h"
 
@@ -44,6 +45,31 @@ QString opciones(const QList<QCommandLineOption>& lista) {
     }
     salida += QStringLiteral(".TP\n") + cabeza + QLatin1Char('\n') + roff(opcion.description()) +
               QLatin1Char('\n');
+  }
+  return salida;
+}
+
+// The keys of every command's --json document, one subsection per command.
+QString seccionJson() {
+  QString salida =
+      QStringLiteral(".SH SALIDA JSON\n") +
+      parrafos(
+          QStringLiteral("Con --json, la salida estándar es un solo objeto JSON, y los mensajes de "
+                         "la ventana van dentro de él. Todo objeto lleva \"format\": %1; las "
+                         "fechas van en ISO 8601 y los números como números. Las claves son "
+                         "palabras inglesas, salvo las que llevan el valor de un campo de la base "
+                         "de datos, que tienen el nombre del campo. En la lista, a.b es la clave b "
+                         "del objeto a; a[].b, la clave b de cada objeto de la lista a; a.*, "
+                         "cualquier clave de a (el nombre de una tabla). Un error de la base de "
+                         "datos (salida 2) o de uso (64) no da ningún objeto.")
+              .arg(cli::FormatoJson));
+  for (const cli::ClavesDeOrden& orden : cli::clavesJson()) {
+    salida += QStringLiteral(".SS \"%1\"\n")
+                  .arg(roff(QStringLiteral("zelandra-cli %1 --json").arg(orden.orden)));
+    for (const cli::ClaveJson& clave : orden.claves) {
+      salida +=
+          QStringLiteral(".TP\n\\fB%1\\fR\n%2\n").arg(roff(clave.ruta), roff(clave.significado));
+    }
   }
   return salida;
 }
@@ -106,6 +132,7 @@ QString manualCli(const QString& version, const QString& fecha) {
             parrafos(QStringLiteral("Muestra la ayuda de una orden, o la del programa."));
   pagina += QStringLiteral(".SH OPCIONES\n") +
             opciones({command_line::opcionAyuda(), command_line::opcionVersion()});
+  pagina += seccionJson();
   pagina += QStringLiteral(".SH ESTADO DE SALIDA\n") +
             parrafos(QStringLiteral(
                 "El de cada orden, al final de su apartado; 64 es siempre un uso incorrecto."));

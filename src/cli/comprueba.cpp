@@ -1,6 +1,7 @@
 #include "cli/comprueba.h"
 
 #include "cli/atrapa_errores.h"
+#include "cli/claves_json.h"
 #include "configuration/comprobacion.h"
 #include "engine/engine_error.h"
 #include "tesmora/bloqueo.h"
@@ -52,14 +53,14 @@ QJsonArray comoJson(const Problema& p) {
             QJsonObject{{QStringLiteral("kind"), QStringLiteral("orphan_rows_more")},
                         {QStringLiteral("repair"), p.reparable()},
                         {QStringLiteral("table"), p.tabla},
-                        {QStringLiteral("numbers"), resto},
+                        {QStringLiteral("other_numbers"), resto},
                         {QStringLiteral("rows"), static_cast<qint64>(p.huerfanas.rows - nombradas)},
                         {QStringLiteral("last"), valor(p.huerfanas.last)}});
       }
       return entradas;
     }
     case Problema::Tipo::UltimoAtrasado:
-      o[QStringLiteral("ultimo")] = static_cast<qint64>(p.ultimo);
+      o[QStringLiteral("UltimoConcurso")] = static_cast<qint64>(p.ultimo);
       o[QStringLiteral("highest")] = static_cast<qint64>(p.mayor);
       break;
     case Problema::Tipo::ActivoInexistente:
@@ -74,13 +75,13 @@ QJsonArray comoJson(const Problema& p) {
       break;
     case Problema::Tipo::ZelandraIncompleto:
       o[QStringLiteral("number")] = valor(p.numero);
-      o[QStringLiteral("Edicion")] = p.edicion;
+      o[QStringLiteral("Edicion")] = numeroOTexto(p.edicion);
       o[QStringLiteral("missing")] = QJsonArray::fromStringList(p.faltan);
       break;
     case Problema::Tipo::ZelandraRepetido: {
       QJsonArray numeros;
       for (const engine::Value& n : p.numeros) numeros.append(valor(n));
-      o[QStringLiteral("Edicion")] = p.edicion;
+      o[QStringLiteral("Edicion")] = numeroOTexto(p.edicion);
       o[QStringLiteral("numbers")] = numeros;
       break;
     }
@@ -113,6 +114,7 @@ QJsonObject informe(const std::vector<Problema>& problemas) {
     if (e[QStringLiteral("repair")].toBool()) ++reparables;
   }
   return QJsonObject{
+      {QStringLiteral("format"), FormatoJson},
       {QStringLiteral("problems"), entradas},
       {QStringLiteral("repairable"), reparables},
       {QStringLiteral("unrepairable"), static_cast<int>(entradas.size()) - reparables}};

@@ -1,6 +1,7 @@
 #include "cli/configura.h"
 
 #include "cli/atrapa_errores.h"
+#include "cli/claves_json.h"
 #include "cli/mensajes_consola.h"
 #include "configuration/arranque.h"
 #include "configuration/formulario.h"
@@ -9,6 +10,8 @@
 #include "tesmora/catalogo_tablas.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <exception>
 #include <optional>
@@ -107,6 +110,12 @@ void explicaResultado(ResultadoAceptar resultado, const configuration::Formulari
   }
 }
 
+QJsonObject ficherosJson(const tesmora::BasesDeTrabajo& bases) {
+  return QJsonObject{
+      {QStringLiteral("contest"), rutaParaMostrar(bases, bases.ficheros.FicheroConcursos)},
+      {QStringLiteral("logbook"), rutaParaMostrar(bases, bases.ficheros.FicheroLibro)}};
+}
+
 QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre) {
   if (bases.carpeta.isEmpty()) return engine::legible(nombre);
   return engine::legible(QDir::toNativeSeparators(engine::resolveFile(bases.carpeta, nombre).path));
@@ -133,24 +142,56 @@ int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBas
     return SalidaNoConfigurado;
   }
 
-  MensajesConsola mensajes(
-      salida, opciones.sustituye ? configuration::Respuesta::Si : configuration::Respuesta::No);
+  // With --json the boxes are kept for the document rather than printed.
+  QString cajas;
+  QTextStream cajasTexto(&cajas);
+  MensajesConsola mensajes(opciones.json ? cajasTexto : salida, opciones.sustituye
+                                                                    ? configuration::Respuesta::Si
+                                                                    : configuration::Respuesta::No);
   return atrapaErrores(errores, [&] {
     configuration::Arranque arranque(
         [&] { return abreBasesDeTesmora(abreBases, opciones.carpeta); }, mensajes, hoy,
         configuration::OpcionesArranque{.compruebaCarpeta = true, .copias = !opciones.sinCopia},
-        [&salida](const tesmora::BasesDeTrabajo& bases) {
+        [&salida, &opciones](const tesmora::BasesDeTrabajo& bases) {
+          if (opciones.json) return;
           salida << "Base de datos de concursos: "
                  << rutaParaMostrar(bases, bases.ficheros.FicheroConcursos) << "\n"
                  << "Libro: " << rutaParaMostrar(bases, bases.ficheros.FicheroLibro) << Qt::endl;
         });
+    const tesmora::BasesDeTrabajo& bases = arranque.bases();
+    QJsonObject r{{QStringLiteral("format"), FormatoJson},
+                  {QStringLiteral("files"), ficherosJson(bases)},
+                  {QStringLiteral("configured"), false},
+                  {QStringLiteral("number"), QJsonValue::Null},
+                  {QStringLiteral("replaced"), QJsonValue::Null}};
+    int estado = SalidaNoConfigurado;
     if (!arranque.carga()) {
-      explicaSinEstacionBase(arranque.bases(), errores);
-      return SalidaNoConfigurado;
+      explicaSinEstacionBase(bases, errores);
+    } else {
+      configuration::Formulario& formulario = arranque.formulario();
+      std::optional<engine::Value> anterior;
+      if (opciones.json) {
+        anterior = numeroAnterior(bases, formulario.estado().Concurso, formulario.estado().Edicion);
+      }
+      const ResultadoAceptar resultado = eligeYAcepta(formulario, opciones);
+      estado = salidaDeAceptar(resultado);
+      if (resultado == ResultadoAceptar::Configurado) {
+        r[QStringLiteral("configured")] = true;
+        r[QStringLiteral("number")] =
+            numeroOTexto(formulario.estado().datos[configuration::Entrada::NumeroOrden]);
+        if (anterior) r[QStringLiteral("replaced")] = numeroOTexto(anterior->toText());
+      }
+      explicaResultado(resultado, formulario, bases, errores);
     }
-    const ResultadoAceptar resultado = eligeYAcepta(arranque.formulario(), opciones);
-    explicaResultado(resultado, arranque.formulario(), arranque.bases(), errores);
-    return salidaDeAceptar(resultado);
+    if (opciones.json) {
+      cajasTexto.flush();
+      r[QStringLiteral("status")] = estado;
+      r[QStringLiteral("messages")] =
+          QJsonArray::fromStringList(cajas.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+      salida << QJsonDocument(r).toJson(QJsonDocument::Indented);
+      salida.flush();
+    }
+    return estado;
   });
 }
 

@@ -6,6 +6,7 @@
 #include "tesmora/localiza_ficheros.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <functional>
@@ -68,6 +69,10 @@ std::optional<engine::Value> numeroAnterior(const tesmora::BasesDeTrabajo& bases
 // folder is on disk, control characters escaped.
 QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre);
 
+// {"contest": the contest database, "logbook": the log book}, as rutaParaMostrar
+// names them.
+QJsonObject ficherosJson(const tesmora::BasesDeTrabajo& bases);
+
 // The window's start-up and its click on "Aceptar y CONFIGURAR" without a screen,
 // on the databases that `abreBases` opens, `hoy` being the date the program
 // started on. In between it chooses the participant and the location, types
@@ -80,7 +85,10 @@ QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nom
 //
 // Every box of the window goes to `salida` as a line (MensajesConsola); questions
 // are answered Yes with --replace, else No. Whatever stops it ends with one line
-// on `errores` (explicaResultado, diceError). An error's text goes to `errores`:
+// on `errores` (explicaResultado, diceError). With --json, standard output is one
+// JSON object instead (claves_json.h): the files, whether it configured, the new
+// number and the one it replaced, the boxes' texts and the status; a database
+// error prints none. An error's text goes to `errores`:
 // this is the one place of the command where errors are caught, those of opening
 // the databases included. A reference or a district that textoRechazado refuses
 // is refused on `errores` before anything is opened. Before the run works on the

@@ -30,6 +30,13 @@ struct DefinicionOrden {
   std::function<Lectura(const QCommandLineParser&)> lee;
 };
 
+// --json, for every command that reports something a script may read.
+QCommandLineOption opcionJson() {
+  return {QStringLiteral("json"),
+          QStringLiteral("Da el resultado como un objeto JSON (sus claves, en la página de "
+                         "manual zelandra-cli(1)).")};
+}
+
 // The choices of the window, shared by configure and preview.
 QList<QCommandLineOption> opcionesEleccion() {
   return command_line::opcionesCarpeta() +
@@ -77,14 +84,14 @@ QList<QCommandLineOption> opcionesConfigura() {
                                    QStringLiteral("No hace la copia de seguridad de la base de\n"
                                                   "concursos antes de cambiarla (para quien\n"
                                                   "guarda sus propias copias).")},
+                                  opcionJson(),
                               };
 }
 
 QList<QCommandLineOption> opcionesVistaPrevia() {
-  return opcionesEleccion() +
-         QList<QCommandLineOption>{
-             {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
-         };
+  return opcionesEleccion() + QList<QCommandLineOption>{
+                                  opcionJson(),
+                              };
 }
 
 // The choices of the window, as configure and preview read them.
@@ -127,6 +134,7 @@ Lectura leeConfigura(const QCommandLineParser& parser) {
   Lectura leido = leeEleccion(parser);
   if (auto* orden = std::get_if<Orden>(&leido)) {
     std::get<OpcionesConfigura>(*orden).sinCopia = parser.isSet(QStringLiteral("no-backup"));
+    std::get<OpcionesConfigura>(*orden).json = parser.isSet(QStringLiteral("json"));
   }
   return leido;
 }
@@ -141,10 +149,9 @@ Lectura leeVistaPrevia(const QCommandLineParser& parser) {
 }
 
 QList<QCommandLineOption> opcionesComprueba() {
-  return command_line::opcionesCarpeta() +
-         QList<QCommandLineOption>{
-             {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
-         };
+  return command_line::opcionesCarpeta() + QList<QCommandLineOption>{
+                                               opcionJson(),
+                                           };
 }
 
 QList<QCommandLineOption> opcionesRepara() {
@@ -171,6 +178,7 @@ Lectura leeCopias(const QCommandLineParser& parser) {
   OpcionesCopias opciones;
   if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
     return *error;
+  opciones.json = parser.isSet(QStringLiteral("json"));
   return opciones;
 }
 
@@ -337,8 +345,9 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "base de concursos: de la más nueva a la más vieja, con su momento, su\n"
                       "tamaño y la base de datos que copian. Se guardan las diez últimas de\n"
                       "cada base."),
-       QStringLiteral("Salida: 0; 64 uso incorrecto.\n"),
-       command_line::opcionesCarpeta,
+       QStringLiteral("Salida: 0; 2 la carpeta no existe o no se puede leer; 64 uso\n"
+                      "incorrecto.\n"),
+       [] { return command_line::opcionesCarpeta() + QList<QCommandLineOption>{opcionJson()}; },
        leeCopias},
       {QStringLiteral("restore"), QStringLiteral("COPIA"),
        QStringLiteral("Pone una copia de seguridad en lugar de su base de datos."),

@@ -19,12 +19,10 @@
 // starting a process.
 //
 //   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace] [--no-backup]
-//   zelandra-cli preview [the options of configure] [--json]
-//   zelandra-cli check [--folder DIR] [--engine ...] [--json]
-//   zelandra-cli repair [--folder DIR] [--engine ...] [--json] [--no-backup]
-//   zelandra-cli backups [--folder DIR]
-//   zelandra-cli restore BACKUP [--folder DIR]
-//   zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
+//   [--json] zelandra-cli preview [the options of configure] [--json] zelandra-cli check [--folder
+//   DIR] [--engine ...] [--json] zelandra-cli repair [--folder DIR] [--engine ...] [--json]
+//   [--no-backup] zelandra-cli backups [--folder DIR] [--json] zelandra-cli restore BACKUP
+//   [--folder DIR] zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
 //   zelandra-cli help [COMMAND]      zelandra-cli --help      zelandra-cli --version
 //
 // A new command is a struct of its options below, one more alternative of
@@ -42,6 +40,7 @@ struct OpcionesConfigura {
   std::optional<QString> referencia;  // typed into Referencia, emptied first
   bool sustituye = false;             // --replace: Yes to both questions
   bool sinCopia = false;              // --no-backup: no copy before the first change
+  bool json = false;                  // configure --json: the result as one JSON object
 };
 
 // preview: what configure with the same options would do, nothing changed.
@@ -60,6 +59,7 @@ struct OpcionesComprobacion {
 // backups: the copies of the folder's databases, newest first.
 struct OpcionesCopias {
   command_line::OpcionesCarpeta carpeta;
+  bool json = false;  // --json
 };
 
 // restore BACKUP: a copy put back in place of its database.

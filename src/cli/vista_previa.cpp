@@ -1,6 +1,7 @@
 #include "cli/vista_previa.h"
 
 #include "cli/atrapa_errores.h"
+#include "cli/claves_json.h"
 #include "cli/mensajes_consola.h"
 #include "configuration/arranque.h"
 #include "configuration/datos_concurso.h"
@@ -12,6 +13,7 @@
 #include "tesmora/restos.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,26 +122,34 @@ QJsonArray cambiosDeDiseno(const Disenos& antes, const Disenos& despues) {
   return cambios;
 }
 
+// The values of "location", as --location names them.
+const QString Fija = QStringLiteral("fixed");
+const QString MismoDistrito = QStringLiteral("same-district");
+const QString OtroDistrito = QStringLiteral("other-district");
+
 QJsonObject concursoNuevo(engine::Database& base, const QString& numero) {
   const std::unique_ptr<engine::Recordset> fila = base.OpenRecordset(engine::Query{
       QStringLiteral("Concursos"),
       {{QStringLiteral("NumeroOrden"), engine::Value(std::int32_t(numero.toInt()))}}});
   if (fila->Eof()) return {};
   const auto texto = [&fila](int posicion) { return fila->GetValue(posicion).toText(); };
-  const bool fija = texto(Entrada::UbicacionFija) == QLatin1String("SI");
+  // The row tells the three locations apart as the window writes them: only
+  // another district stores a district.
+  const QString ubicacion = texto(Entrada::UbicacionFija) == QLatin1String("SI") ? Fija
+                            : texto(Entrada::DistritoSalida).isEmpty()           ? MismoDistrito
+                                                                                 : OtroDistrito;
   return QJsonObject{
       {QStringLiteral("number"), numero.toInt()},
       {QStringLiteral("Concurso"), texto(Entrada::Concurso)},
-      {QStringLiteral("Edicion"), texto(Entrada::Edicion)},
-      {QStringLiteral("FechaInicio"), texto(Entrada::FechaInicio)},
-      {QStringLiteral("FechaFin"), texto(Entrada::FechaFin)},
-      {QStringLiteral("TipoParticipante"), texto(Entrada::TipoParticipante)},
-      {QStringLiteral("Categoria"), texto(Entrada::CategoriaConcurso)},
-      {QStringLiteral("Referencia"), texto(Entrada::MiReferencia)},
-      {QStringLiteral("Locator"), texto(Entrada::LocatorConcurso)},
-      {QStringLiteral("Ubicacion"),
-       fija ? QStringLiteral("fija") : QStringLiteral("transportable")},
-      {QStringLiteral("Distrito"), texto(Entrada::DistritoSalida)},
+      {QStringLiteral("Edicion"), numeroOTexto(texto(Entrada::Edicion))},
+      {QStringLiteral("FechaInicio"), fechaIso(texto(Entrada::FechaInicio))},
+      {QStringLiteral("FechaFin"), fechaIso(texto(Entrada::FechaFin))},
+      {QStringLiteral("TipoParticipante"), numeroOTexto(texto(Entrada::TipoParticipante))},
+      {QStringLiteral("CategoriaConcurso"), texto(Entrada::CategoriaConcurso)},
+      {QStringLiteral("MiReferencia"), texto(Entrada::MiReferencia)},
+      {QStringLiteral("LocatorConcurso"), texto(Entrada::LocatorConcurso)},
+      {QStringLiteral("location"), ubicacion},
+      {QStringLiteral("DistritoSalida"), texto(Entrada::DistritoSalida)},
   };
 }
 
@@ -205,21 +215,30 @@ void informe(const QJsonObject& r, QTextStream& salida) {
   } else {
     const QJsonObject n = nuevo.toObject();
     const auto campo = [&n](const char* nombre) {
-      return engine::legible(n[QLatin1String(nombre)].toString());
+      const QJsonValue valor = n[QLatin1String(nombre)];
+      return valor.isDouble() ? QString::number(valor.toInteger())
+                              : engine::legible(valor.toString());
+    };
+    // The dates as the row holds them, day first.
+    const auto fecha = [&campo](const char* nombre) {
+      const QDate dia = QDate::fromString(campo(nombre), Qt::ISODate);
+      return dia.isValid() ? dia.toString(QStringLiteral("dd/MM/yyyy")) : campo(nombre);
     };
     salida << "Concurso nuevo: número " << n[QStringLiteral("number")].toInteger() << "\n"
            << "  Concurso: " << campo("Concurso") << "\n"
            << "  Edición: " << campo("Edicion") << "\n"
-           << "  Periodo: del " << campo("FechaInicio") << " al " << campo("FechaFin") << "\n"
+           << "  Periodo: del " << fecha("FechaInicio") << " al " << fecha("FechaFin") << "\n"
            << "  Tipo de participante: " << campo("TipoParticipante") << "\n"
-           << "  Categoría: " << campo("Categoria") << "\n"
-           << "  Referencia: " << campo("Referencia") << "\n"
-           << "  Ubicación: " << campo("Ubicacion");
-    if (!n[QStringLiteral("Distrito")].toString().isEmpty()) {
-      salida << ", desde el distrito " << campo("Distrito");
+           << "  Categoría: " << campo("CategoriaConcurso") << "\n"
+           << "  Referencia: " << campo("MiReferencia") << "\n"
+           << "  Ubicación: "
+           << (n[QStringLiteral("location")] == Fija ? QStringLiteral("fija")
+                                                     : QStringLiteral("transportable"));
+    if (!n[QStringLiteral("DistritoSalida")].toString().isEmpty()) {
+      salida << ", desde el distrito " << campo("DistritoSalida");
     }
     salida << "\n"
-           << "  Locator: " << campo("Locator") << "\n";
+           << "  Locator: " << campo("LocatorConcurso") << "\n";
   }
   salida << "Filas que se añadirían: " << cuentas(r[QStringLiteral("rows_added")].toObject())
          << "\n";
@@ -277,9 +296,8 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     }
 
     QJsonObject r;
-    r[QStringLiteral("files")] = QJsonObject{
-        {QStringLiteral("contest"), rutaParaMostrar(bases, bases.ficheros.FicheroConcursos)},
-        {QStringLiteral("logbook"), rutaParaMostrar(bases, bases.ficheros.FicheroLibro)}};
+    r[QStringLiteral("format")] = FormatoJson;
+    r[QStringLiteral("files")] = ficherosJson(bases);
 
     command_line::OpcionesCarpeta enCopia = configura.carpeta;
     enCopia.carpeta = privada.path();

@@ -112,6 +112,10 @@ TEST(LineaDeOrdenes, VistaPreviaCopiasYRestaurarLeenSusOpciones) {
   EXPECT_EQ(std::get<OpcionesRestaura>(restaura).carpeta.carpeta, QStringLiteral("demo"));
 
   ASSERT_TRUE(std::holds_alternative<OpcionesCopias>(orden({"backups"})));
+  EXPECT_FALSE(std::get<OpcionesCopias>(orden({"backups"})).json);
+  EXPECT_TRUE(std::get<OpcionesCopias>(orden({"backups", "--json"})).json);
+  EXPECT_FALSE(std::get<OpcionesConfigura>(orden({"configure"})).json);
+  EXPECT_TRUE(std::get<OpcionesConfigura>(orden({"configure", "--json"})).json);
 }
 
 TEST(LineaDeOrdenes, CreateSampleLeeLaCarpetaYLaForma) {
@@ -189,7 +193,8 @@ TEST(LineaDeOrdenes, LoQueNoSeEntiendeSeRechazaDiciendoPorQue) {
       {{"backups", "demo"}, "argumento inesperado: 'demo'", "backups"},
       // The preview changes nothing, so there is no copy to skip.
       {{"preview", "--no-backup"}, "opción desconocida: '--no-backup'", "preview"},
-      {{"configure", "--json"}, "opción desconocida: '--json'", "configure"},
+      // A sample is made, not reported.
+      {{"create-sample", "a", "--json"}, "opción desconocida: '--json'", "create-sample"},
       {{"create-sample"}, "falta la carpeta", "create-sample"},
       {{"create-sample", "a", "b"}, "argumento inesperado: 'b'", "create-sample"},
       {{"create-sample", "a", "--replace"}, "opción desconocida: '--replace'", "create-sample"},

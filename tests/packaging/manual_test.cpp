@@ -1,5 +1,6 @@
 #include "manual.h"
 
+#include "cli/claves_json.h"
 #include "cli/linea_de_ordenes.h"
 #include "command_line/linea_ventana.h"
 
@@ -52,6 +53,30 @@ TEST(Manual, LaPaginaDeZelandraCliTieneCadaOrdenConSusOpcionesYSuSalida) {
     EXPECT_TRUE(pagina.contains(roff(orden.notas.mid(salida).trimmed())));
   }
   EXPECT_TRUE(pagina.contains(comoOpcion(QStringLiteral("version"))));
+}
+
+// Every key a --json document may carry is in the page, under its command.
+TEST(Manual, LaPaginaDocumentaCadaClaveJsonDeCadaOrden) {
+  const QString pagina = manualCli(QStringLiteral("1.0.0"), QStringLiteral("2026-12-16"));
+  const qsizetype json = pagina.indexOf(QStringLiteral(".SH SALIDA JSON\n"));
+  ASSERT_GE(json, 0);
+  for (const char* orden : {"configure", "preview", "check", "repair", "backups"}) {
+    SCOPED_TRACE(orden);
+    const std::vector<cli::ClaveJson> claves = cli::clavesDe(QString::fromLatin1(orden));
+    ASSERT_FALSE(claves.empty());
+    const qsizetype seccion = pagina.indexOf(
+        QStringLiteral(".SS \"%1\"\n")
+            .arg(roff(QStringLiteral("zelandra-cli %1 --json").arg(QString::fromLatin1(orden)))),
+        json);
+    ASSERT_GE(seccion, 0);
+    const qsizetype fin = pagina.indexOf(QStringLiteral("\n.S"), seccion + 1);
+    const QString suya = pagina.mid(seccion, fin < 0 ? -1 : fin + 1 - seccion);
+    for (const cli::ClaveJson& clave : claves) {
+      EXPECT_TRUE(suya.contains(
+          QStringLiteral(".TP\n\\fB%1\\fR\n%2\n").arg(roff(clave.ruta), roff(clave.significado))))
+          << clave.ruta.toStdString();
+    }
+  }
 }
 
 TEST(Manual, LaPaginaDeLaVentanaTieneSusOpcionesYSuSalida) {
