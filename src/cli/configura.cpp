@@ -7,7 +7,6 @@
 #include "configuration/formulario.h"
 #include "engine/engine_error.h"
 #include "engine/file_names.h"
-#include "tesmora/catalogo_tablas.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -64,10 +63,7 @@ std::optional<engine::Value> numeroAnterior(const tesmora::BasesDeTrabajo& bases
                                             const QString& concurso, const QString& edicion) {
   const std::unique_ptr<engine::Database> base =
       bases.motor->OpenDatabase(bases.ficheros.FicheroConcursos);
-  const std::unique_ptr<engine::Recordset> anterior =
-      base->OpenRecordset(tesmora::consultaDuplicado(concurso, edicion));
-  if (anterior->Eof()) return std::nullopt;
-  return anterior->GetValue(QStringLiteral("NumeroOrden"));
+  return configuration::numeroDelDuplicado(*base, concurso, edicion);
 }
 
 void explicaSinEstacionBase(const tesmora::BasesDeTrabajo& bases, QTextStream& errores) {
@@ -76,9 +72,8 @@ void explicaSinEstacionBase(const tesmora::BasesDeTrabajo& bases, QTextStream& e
                          .arg(rutaParaMostrar(bases, bases.ficheros.FicheroLibro)));
 }
 
-void explicaResultado(ResultadoAceptar resultado, const configuration::Formulario& formulario,
-                      const tesmora::BasesDeTrabajo& bases, QTextStream& errores) {
-  const configuration::EstadoVentana& e = formulario.estado();
+void explicaResultado(ResultadoAceptar resultado, const QString& concurso, const QString& edicion,
+                      const std::optional<engine::Value>& anterior, QTextStream& errores) {
   switch (resultado) {
     case ResultadoAceptar::Configurado:
       return;
@@ -93,16 +88,14 @@ void explicaResultado(ResultadoAceptar resultado, const configuration::Formulari
       diceError(errores, QStringLiteral("la referencia o el distrito no caben en su casilla"));
       return;
     case ResultadoAceptar::NoSustituido:
-    case ResultadoAceptar::NoConfirmado: {
-      const std::optional<engine::Value> numero = numeroAnterior(bases, e.Concurso, e.Edicion);
-      diceError(
-          errores,
-          QStringLiteral("el concurso %1, edición %2, ya está configurado%3; --replace lo "
-                         "sustituye por esta configuración")
-              .arg(engine::legible(e.Concurso), engine::legible(e.Edicion),
-                   numero ? QStringLiteral(" con el número %1").arg(numero->toText()) : QString()));
+    case ResultadoAceptar::NoConfirmado:
+      diceError(errores,
+                QStringLiteral("el concurso %1, edición %2, ya está configurado%3; --replace lo "
+                               "sustituye por esta configuración")
+                    .arg(engine::legible(concurso), engine::legible(edicion),
+                         anterior ? QStringLiteral(" con el número %1").arg(anterior->toText())
+                                  : QString()));
       return;
-    }
     case ResultadoAceptar::CambioEntretanto:
       diceError(errores, QStringLiteral("otro programa ha cambiado la base de concursos mientras "
                                         "se configuraba; no se ha cambiado nada"));
@@ -121,18 +114,8 @@ QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nom
   return engine::legible(QDir::toNativeSeparators(engine::resolveFile(bases.carpeta, nombre).path));
 }
 
-ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
-                              const OpcionesConfigura& opciones) {
-  using configuration::Caja;
-  formulario.Form_Activate();
-  formulario.eligeParticipante(opciones.participante);
-  formulario.eligeUbicacion(opciones.ubicacion);
-  if (opciones.distrito) formulario.Teclea(Caja::Distrito, *opciones.distrito);
-  if (opciones.referencia) {
-    formulario.escribe(Caja::Referencia, QString());
-    formulario.Teclea(Caja::Referencia, *opciones.referencia);
-  }
-  return formulario.Aceptar_Click();
+configuration::Eleccion eleccionDe(const OpcionesConfigura& opciones) {
+  return {opciones.participante, opciones.ubicacion, opciones.distrito, opciones.referencia};
 }
 
 int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBases, QDate hoy,
@@ -173,7 +156,8 @@ int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBas
       if (opciones.json) {
         anterior = numeroAnterior(bases, formulario.estado().Concurso, formulario.estado().Edicion);
       }
-      const ResultadoAceptar resultado = eligeYAcepta(formulario, opciones);
+      const ResultadoAceptar resultado =
+          configuration::eligeYAcepta(formulario, eleccionDe(opciones));
       estado = salidaDeAceptar(resultado);
       if (resultado == ResultadoAceptar::Configurado) {
         r[QStringLiteral("configured")] = true;
@@ -181,7 +165,12 @@ int ejecutaConfigura(const OpcionesConfigura& opciones, const AbreBases& abreBas
             numeroOTexto(formulario.estado().datos[configuration::Entrada::NumeroOrden]);
         if (anterior) r[QStringLiteral("replaced")] = numeroOTexto(anterior->toText());
       }
-      explicaResultado(resultado, formulario, bases, errores);
+      if (resultado == ResultadoAceptar::NoSustituido ||
+          resultado == ResultadoAceptar::NoConfirmado) {
+        anterior = numeroAnterior(bases, formulario.estado().Concurso, formulario.estado().Edicion);
+      }
+      explicaResultado(resultado, formulario.estado().Concurso, formulario.estado().Edicion,
+                       anterior, errores);
     }
     if (opciones.json) {
       cajasTexto.flush();

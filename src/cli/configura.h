@@ -3,6 +3,7 @@
 #include "cli/atrapa_errores.h"
 #include "cli/linea_de_ordenes.h"
 #include "configuration/formulario.h"
+#include "configuration/vista_previa.h"
 #include "tesmora/localiza_ficheros.h"
 
 #include <QDate>
@@ -39,23 +40,19 @@ tesmora::BasesDeTrabajo abreBasesDeTesmora(const AbreBases& abreBases,
 // it only after the copy. The refusal, in Spanish, or empty when none.
 QString textoRechazado(const OpcionesConfigura& opciones);
 
-// The user's choices made on a form after its start-up (participant, location,
-// the district and the reference typed key by key), then the click on
-// "Aceptar y CONFIGURAR".
-configuration::ResultadoAceptar eligeYAcepta(configuration::Formulario& formulario,
-                                             const OpcionesConfigura& opciones);
+// The choices of the window that `opciones` give.
+configuration::Eleccion eleccionDe(const OpcionesConfigura& opciones);
 
 // The exit status of a click's result.
 int salidaDeAceptar(configuration::ResultadoAceptar resultado);
 
 // What a user or a script reads on standard error when the command line got no
 // configuration: for every result but Configurado, one line (diceError) that says
-// what stopped it and what to do; `formulario` is the one the result came from,
-// after its start-up. An earlier configuration is named by its contest, edition
-// and number, read again from the contest database of `bases`.
-void explicaResultado(configuration::ResultadoAceptar resultado,
-                      const configuration::Formulario& formulario,
-                      const tesmora::BasesDeTrabajo& bases, QTextStream& errores);
+// what stopped it and what to do; an earlier configuration of `concurso` of
+// `edicion` is named by its number `anterior`, when known.
+void explicaResultado(configuration::ResultadoAceptar resultado, const QString& concurso,
+                      const QString& edicion, const std::optional<engine::Value>& anterior,
+                      QTextStream& errores);
 
 // The refusal of a start-up that found no base station, naming the log book.
 void explicaSinEstacionBase(const tesmora::BasesDeTrabajo& bases, QTextStream& errores);

@@ -3,13 +3,10 @@
 #include "cli/atrapa_errores.h"
 #include "cli/claves_json.h"
 #include "cli/mensajes_consola.h"
-#include "configuration/arranque.h"
-#include "configuration/datos_concurso.h"
-#include "configuration/formulario.h"
+#include "configuration/vista_previa.h"
 #include "engine/engine_error.h"
 #include "engine/file_kind.h"
 #include "engine/file_names.h"
-#include "tesmora/catalogo_tablas.h"
 #include "tesmora/restos.h"
 
 #include <QCryptographicHash>
@@ -23,14 +20,12 @@
 #include <QTemporaryDir>
 
 #include <exception>
-#include <map>
 #include <optional>
 
 namespace zelandra::cli {
 
 namespace {
 
-namespace Entrada = configuration::Entrada;
 using configuration::ResultadoAceptar;
 
 // The private folders of this user's previews in the temporary folder, and the
@@ -60,66 +55,15 @@ void copia(const tesmora::BasesDeTrabajo& bases, const QString& nombre, const QS
   bases.motor->OpenDatabase(nombre)->CopyTo(ruta);
 }
 
-using Disenos = std::map<QString, QStringList>;  // table -> field names in order
-
-Disenos disenos(engine::Database& base) {
-  Disenos resultado;
-  for (const QString& tabla : base.TableNames()) {
-    QStringList campos;
-    for (const engine::FieldDef& campo : base.Fields(tabla)) campos.append(campo.Name);
-    resultado[tabla] = campos;
-  }
-  return resultado;
+// A count of rows per table as the report gives it: {table: count}.
+QJsonObject comoJson(const configuration::FilasPorTabla& filas) {
+  QJsonObject objeto;
+  for (const auto& [tabla, cuantas] : filas) objeto[tabla] = static_cast<qint64>(cuantas);
+  return objeto;
 }
 
-long filasDe(engine::Database& base, const QString& tabla, const engine::Value& numero) {
-  if (!base.TableNames().contains(tabla, Qt::CaseInsensitive)) return 0;
-  long n = 0;
-  const std::unique_ptr<engine::Recordset> filas =
-      base.OpenRecordset(engine::Query{tabla, {{QStringLiteral("NumeroOrden"), numero}}});
-  for (; !filas->Eof(); filas->MoveNext()) ++n;
-  return n;
-}
-
-// The rows of each of the contest's tables filed under `numero`: Concursos and
-// the per-contest tables.
-QJsonObject filasPorTabla(engine::Database& base, const engine::Value& numero) {
-  QJsonObject filas;
-  for (const QString& tabla :
-       QStringList{QStringLiteral("Concursos")} + tesmora::tablasPorConcurso()) {
-    filas[tabla] = static_cast<qint64>(filasDe(base, tabla, numero));
-  }
-  return filas;
-}
-
-QJsonValue activo(engine::Database& base) {
-  const std::unique_ptr<engine::Recordset> control =
-      base.OpenRecordset(QStringLiteral("ControlConcursos"));
-  if (control->Eof()) return QJsonValue::Null;
-  const engine::Value valor = control->GetValue(QStringLiteral("ConcursoActivo"));
-  std::int64_t numero = 0;
-  return valor.toWholeNumber(numero) ? QJsonValue(static_cast<qint64>(numero)) : QJsonValue();
-}
-
-QJsonArray cambiosDeDiseno(const Disenos& antes, const Disenos& despues) {
-  QJsonArray cambios;
-  for (const auto& [tabla, campos] : despues) {
-    const auto previo = antes.find(tabla);
-    const QStringList tenia = previo == antes.end() ? QStringList() : previo->second;
-    QJsonArray anadidos;
-    QJsonArray quitados;
-    for (const QString& campo : campos) {
-      if (!tenia.contains(campo)) anadidos.append(campo);
-    }
-    for (const QString& campo : tenia) {
-      if (!campos.contains(campo)) quitados.append(campo);
-    }
-    if (anadidos.isEmpty() && quitados.isEmpty()) continue;
-    cambios.append(QJsonObject{{QStringLiteral("table"), tabla},
-                               {QStringLiteral("added"), anadidos},
-                               {QStringLiteral("removed"), quitados}});
-  }
-  return cambios;
+QJsonValue comoJson(const std::optional<std::int64_t>& numero) {
+  return numero ? QJsonValue(static_cast<qint64>(*numero)) : QJsonValue(QJsonValue::Null);
 }
 
 // The values of "location", as --location names them.
@@ -127,29 +71,53 @@ const QString Fija = QStringLiteral("fixed");
 const QString MismoDistrito = QStringLiteral("same-district");
 const QString OtroDistrito = QStringLiteral("other-district");
 
-QJsonObject concursoNuevo(engine::Database& base, const QString& numero) {
-  const std::unique_ptr<engine::Recordset> fila = base.OpenRecordset(engine::Query{
-      QStringLiteral("Concursos"),
-      {{QStringLiteral("NumeroOrden"), engine::Value(std::int32_t(numero.toInt()))}}});
-  if (fila->Eof()) return {};
-  const auto texto = [&fila](int posicion) { return fila->GetValue(posicion).toText(); };
+QJsonObject comoJson(int numero, const configuration::ConcursoNuevo& n) {
   // The row tells the three locations apart as the window writes them: only
   // another district stores a district.
-  const QString ubicacion = texto(Entrada::UbicacionFija) == QLatin1String("SI") ? Fija
-                            : texto(Entrada::DistritoSalida).isEmpty()           ? MismoDistrito
-                                                                                 : OtroDistrito;
+  const QString ubicacion = n.UbicacionFija == QLatin1String("SI") ? Fija
+                            : n.DistritoSalida.isEmpty()           ? MismoDistrito
+                                                                   : OtroDistrito;
   return QJsonObject{
-      {QStringLiteral("number"), numero.toInt()},
-      {QStringLiteral("Concurso"), texto(Entrada::Concurso)},
-      {QStringLiteral("Edicion"), numeroOTexto(texto(Entrada::Edicion))},
-      {QStringLiteral("FechaInicio"), fechaIso(texto(Entrada::FechaInicio))},
-      {QStringLiteral("FechaFin"), fechaIso(texto(Entrada::FechaFin))},
-      {QStringLiteral("TipoParticipante"), numeroOTexto(texto(Entrada::TipoParticipante))},
-      {QStringLiteral("CategoriaConcurso"), texto(Entrada::CategoriaConcurso)},
-      {QStringLiteral("MiReferencia"), texto(Entrada::MiReferencia)},
-      {QStringLiteral("LocatorConcurso"), texto(Entrada::LocatorConcurso)},
+      {QStringLiteral("number"), numero},
+      {QStringLiteral("Concurso"), n.Concurso},
+      {QStringLiteral("Edicion"), numeroOTexto(n.Edicion)},
+      {QStringLiteral("FechaInicio"), fechaIso(n.FechaInicio)},
+      {QStringLiteral("FechaFin"), fechaIso(n.FechaFin)},
+      {QStringLiteral("TipoParticipante"), numeroOTexto(n.TipoParticipante)},
+      {QStringLiteral("CategoriaConcurso"), n.CategoriaConcurso},
+      {QStringLiteral("MiReferencia"), n.MiReferencia},
+      {QStringLiteral("LocatorConcurso"), n.LocatorConcurso},
       {QStringLiteral("location"), ubicacion},
-      {QStringLiteral("DistritoSalida"), texto(Entrada::DistritoSalida)},
+      {QStringLiteral("DistritoSalida"), n.DistritoSalida},
+  };
+}
+
+// The report as one JSON object, but for the files and the messages.
+QJsonObject comoJson(const configuration::VistaPrevia& v) {
+  QJsonArray cambios;
+  for (const configuration::CambioDeDiseno& cambio : v.cambiosDeDiseno) {
+    cambios.append(
+        QJsonObject{{QStringLiteral("table"), cambio.tabla},
+                    {QStringLiteral("added"), QJsonArray::fromStringList(cambio.anadidos)},
+                    {QStringLiteral("removed"), QJsonArray::fromStringList(cambio.quitados)}});
+  }
+  QJsonValue sustituye = QJsonValue::Null;
+  if (v.anterior) {
+    std::int64_t entero = 0;
+    v.anterior->numero.toWholeNumber(entero);
+    sustituye = QJsonObject{{QStringLiteral("number"), static_cast<qint64>(entero)},
+                            {QStringLiteral("rows"), comoJson(v.anterior->filas)},
+                            {QStringLiteral("replaced"), v.anterior->sustituida}};
+  }
+  QJsonValue nuevo = QJsonValue::Null;
+  if (v.configurado) nuevo = v.nuevo ? comoJson(v.numeroNuevo, *v.nuevo) : QJsonObject();
+  return QJsonObject{
+      {QStringLiteral("layout_changes"), cambios},
+      {QStringLiteral("replaces"), sustituye},
+      {QStringLiteral("new_contest"), nuevo},
+      {QStringLiteral("rows_added"), comoJson(v.filasAnadidas)},
+      {QStringLiteral("active"), QJsonObject{{QStringLiteral("before"), comoJson(v.activoAntes)},
+                                             {QStringLiteral("after"), comoJson(v.activoDespues)}}},
   };
 }
 
@@ -295,67 +263,19 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
       copia(bases, nombre, privada.path());
     }
 
-    QJsonObject r;
-    r[QStringLiteral("format")] = FormatoJson;
-    r[QStringLiteral("files")] = ficherosJson(bases);
-
     command_line::OpcionesCarpeta enCopia = configura.carpeta;
     enCopia.carpeta = privada.path();
     QString cajas;
     QTextStream mensajesTexto(&cajas);
     MensajesConsola mensajes(mensajesTexto, configura.sustituye ? configuration::Respuesta::Si
                                                                 : configuration::Respuesta::No);
-    // The private copy is nobody else's: no lock to check, no leftovers, no copies.
-    Disenos antes;
-    configuration::Arranque arranque(
-        [&] { return abreBases(enCopia); }, mensajes, hoy,
-        configuration::OpcionesArranque{.compruebaCarpeta = false, .copias = false},
-        [&antes](const tesmora::BasesDeTrabajo& copiadas) {
-          antes = disenos(*copiadas.motor->OpenDatabase(copiadas.ficheros.FicheroConcursos));
-        });
-    const tesmora::BasesDeTrabajo& copiadas = arranque.bases();
-    const QString& fichero = copiadas.ficheros.FicheroConcursos;
-    configuration::Formulario& formulario = arranque.formulario();
-    int estado = SalidaNoConfigurado;
-    QJsonValue sustituye = QJsonValue::Null;
-    QJsonValue activoAntes = QJsonValue::Null;
-    std::optional<ResultadoAceptar> resultado;
-    if (arranque.carga()) {
-      {
-        const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
-        activoAntes = activo(*base);
-        if (const std::optional<engine::Value> numero = numeroAnterior(
-                copiadas, formulario.estado().Concurso, formulario.estado().Edicion)) {
-          std::int64_t entero = 0;
-          numero->toWholeNumber(entero);
-          sustituye = QJsonObject{{QStringLiteral("number"), static_cast<qint64>(entero)},
-                                  {QStringLiteral("rows"), filasPorTabla(*base, *numero)},
-                                  {QStringLiteral("replaced"), false}};
-        }
-      }
-      resultado = eligeYAcepta(formulario, configura);
-      estado = salidaDeAceptar(*resultado);
-    }
-    const QString numeroNuevo = formulario.estado().datos[Entrada::NumeroOrden];
-    formulario.Cancelar_Click();
+    const configuration::VistaPrevia vista = configuration::calculaVistaPrevia(
+        [&] { return abreBases(enCopia); }, mensajes, hoy, eleccionDe(configura));
+    const int estado = vista.resultado ? salidaDeAceptar(*vista.resultado) : SalidaNoConfigurado;
 
-    const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
-    r[QStringLiteral("layout_changes")] = cambiosDeDiseno(antes, disenos(*base));
-    const bool configurado = estado == SalidaConfigurado;
-    if (configurado && sustituye.isObject()) {
-      QJsonObject s = sustituye.toObject();
-      s[QStringLiteral("replaced")] = true;
-      sustituye = s;
-    }
-    r[QStringLiteral("replaces")] = sustituye;
-    r[QStringLiteral("new_contest")] =
-        configurado ? QJsonValue(concursoNuevo(*base, numeroNuevo)) : QJsonValue::Null;
-    r[QStringLiteral("rows_added")] =
-        configurado ? filasPorTabla(*base, engine::Value(std::int32_t(numeroNuevo.toInt())))
-                    : QJsonObject();
-    r[QStringLiteral("active")] =
-        QJsonObject{{QStringLiteral("before"), activoAntes},
-                    {QStringLiteral("after"), configurado ? activo(*base) : activoAntes}};
+    QJsonObject r = comoJson(vista);
+    r[QStringLiteral("format")] = FormatoJson;
+    r[QStringLiteral("files")] = ficherosJson(bases);
     mensajesTexto.flush();
     QJsonArray textos;
     for (const QString& linea : cajas.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -370,8 +290,10 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
     } else {
       informe(r, salida);
     }
-    if (resultado) {
-      explicaResultado(*resultado, formulario, copiadas, errores);
+    if (vista.resultado) {
+      explicaResultado(*vista.resultado, vista.Concurso, vista.Edicion,
+                       vista.anterior ? std::optional(vista.anterior->numero) : std::nullopt,
+                       errores);
     } else {
       explicaSinEstacionBase(bases, errores);
     }

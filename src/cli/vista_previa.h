@@ -10,7 +10,8 @@ namespace zelandra::cli {
 
 // preview: what configure with the same options would do, found by doing it on a
 // private copy of the databases in a temporary folder (the same start-up, the same
-// click), comparing before and after, and deleting the copy. The working folder's
+// click), comparing before and after (configuration::calculaVistaPrevia), and
+// deleting the copy; this command makes the copy and formats the result. The working folder's
 // files are only read: afterwards they are byte for byte what they were, with their
 // modification times, and no backup is made.
 //
