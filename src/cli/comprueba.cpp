@@ -2,6 +2,7 @@
 
 #include "cli/atrapa_errores.h"
 #include "check/comprobacion.h"
+#include "cli/claves_json.h"
 #include "engine/engine_error.h"
 #include "tesmora/bloqueo.h"
 #include "tesmora/copias_seguridad.h"
@@ -52,14 +53,14 @@ QJsonArray comoJson(const Problema& p) {
             QJsonObject{{QStringLiteral("kind"), QStringLiteral("orphan_rows_more")},
                         {QStringLiteral("repair"), p.reparable()},
                         {QStringLiteral("table"), p.tabla},
-                        {QStringLiteral("numbers"), resto},
+                        {QStringLiteral("other_numbers"), resto},
                         {QStringLiteral("rows"), static_cast<qint64>(p.huerfanas.rows - nombradas)},
                         {QStringLiteral("last"), valor(p.huerfanas.last)}});
       }
       return entradas;
     }
     case Problema::Tipo::UltimoAtrasado:
-      o[QStringLiteral("ultimo")] = static_cast<qint64>(p.ultimo);
+      o[QStringLiteral("UltimoConcurso")] = static_cast<qint64>(p.ultimo);
       o[QStringLiteral("highest")] = static_cast<qint64>(p.mayor);
       break;
     case Problema::Tipo::ActivoInexistente:
@@ -74,13 +75,13 @@ QJsonArray comoJson(const Problema& p) {
       break;
     case Problema::Tipo::ZelandraIncompleto:
       o[QStringLiteral("number")] = valor(p.numero);
-      o[QStringLiteral("Edicion")] = p.edicion;
+      o[QStringLiteral("Edicion")] = numeroOTexto(p.edicion);
       o[QStringLiteral("missing")] = QJsonArray::fromStringList(p.faltan);
       break;
     case Problema::Tipo::ZelandraRepetido: {
       QJsonArray numeros;
       for (const engine::Value& n : p.numeros) numeros.append(valor(n));
-      o[QStringLiteral("Edicion")] = p.edicion;
+      o[QStringLiteral("Edicion")] = numeroOTexto(p.edicion);
       o[QStringLiteral("numbers")] = numeros;
       break;
     }
@@ -113,6 +114,7 @@ QJsonObject informe(const std::vector<Problema>& problemas) {
     if (e[QStringLiteral("repair")].toBool()) ++reparables;
   }
   return QJsonObject{
+      {QStringLiteral("format"), FormatoJson},
       {QStringLiteral("problems"), entradas},
       {QStringLiteral("repairable"), reparables},
       {QStringLiteral("unrepairable"), static_cast<int>(entradas.size()) - reparables}};
@@ -134,7 +136,7 @@ bool quedaSinReparar(const std::vector<Problema>& problemas) {
 int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
                      QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBasesDeTesmora(abreBases, opciones.carpeta);
     const std::vector<Problema> problemas = check::Comprueba(*bases.motor, bases.ficheros);
     if (opciones.json) {
       salida << QJsonDocument(informe(problemas)).toJson(QJsonDocument::Indented);
@@ -152,7 +154,7 @@ int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abre
 int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
                   QTextStream& salida, QTextStream& errores) {
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(opciones.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBasesDeTesmora(abreBases, opciones.carpeta);
     if (!bases.carpeta.isEmpty()) {
       tesmora::compruebaQueNadieLaTieneAbierta(bases.carpeta, bases.ficheros.FicheroConcursos);
       tesmora::limpiaRestos(bases.carpeta);

@@ -16,8 +16,9 @@ inline constexpr int SalidaConProblemas =
 // changed nothing.
 
 // check: the problems of the contest database (comprobacion.h), one Spanish line
-// each with what repair would do, or as JSON: {"problems": [{"kind": ..., the
-// kind's fields, "repair": bool}], "repairable": N, "unrepairable": M}. Only reads.
+// each with what repair would do, or as JSON (claves_json.h): {"format": 1,
+// "problems": [{"kind": ..., the kind's fields, "repair": bool}], "repairable": N,
+// "unrepairable": M}. Only reads.
 int ejecutaComprueba(const OpcionesComprobacion& opciones, const AbreBases& abreBases,
                      QTextStream& salida, QTextStream& errores);
 

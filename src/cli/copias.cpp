@@ -1,12 +1,16 @@
 #include "cli/copias.h"
 
 #include "cli/atrapa_errores.h"
+#include "cli/claves_json.h"
 #include "engine/engine_error.h"
 #include "engine/file_kind.h"
 #include "tesmora/copias_seguridad.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <exception>
@@ -23,11 +27,26 @@ int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida, QTextStre
     tesmora::compruebaCarpetaDeTrabajo(carpeta);
     tesmora::limpiaRestos(carpeta);
     const std::vector<tesmora::Copia> copias = tesmora::copiasDe(carpeta);
+    const QString deCopias =
+        engine::legible(QDir::toNativeSeparators(QDir(carpeta).filePath(tesmora::CarpetaCopias)));
+    if (opciones.json) {
+      QJsonArray lista;
+      for (const tesmora::Copia& copia : copias) {
+        lista.append(QJsonObject{
+            {QStringLiteral("file"), copia.fichero},
+            {QStringLiteral("time"), copia.momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))},
+            {QStringLiteral("size"), static_cast<qint64>(copia.tamano)},
+            {QStringLiteral("database"), copia.base}});
+      }
+      salida << QJsonDocument(QJsonObject{{QStringLiteral("format"), FormatoJson},
+                                          {QStringLiteral("folder"), deCopias},
+                                          {QStringLiteral("backups"), lista}})
+                    .toJson(QJsonDocument::Indented);
+      salida.flush();
+      return 0;
+    }
     if (copias.empty()) {
-      salida << "No hay copias de seguridad en "
-             << engine::legible(
-                    QDir::toNativeSeparators(QDir(carpeta).filePath(tesmora::CarpetaCopias)))
-             << ".\n";
+      salida << "No hay copias de seguridad en " << deCopias << ".\n";
       salida.flush();
       return 0;
     }

@@ -10,7 +10,8 @@ namespace zelandra::cli {
 
 // backups: the copies in "Copias de seguridad" of the working folder, database by
 // database, newest first, one line each (file, moment, size, the database it
-// copies), once what interrupted runs left there is removed. Returns 0; a working
+// copies), once what interrupted runs left there is removed; with --json one JSON
+// object (claves_json.h), the names and texts as they are, unescaped. Returns 0; a working
 // folder that is none, or a folder of copies that is a link, is said on
 // `errores`, SalidaErrorBase.
 int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida, QTextStream& errores);

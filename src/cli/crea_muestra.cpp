@@ -14,9 +14,9 @@ int ejecutaCreaMuestra(const OpcionesCreaMuestra& opciones, const MotorDeCarpeta
                        QTextStream& salida, QTextStream& errores) {
   const QString carpeta = QDir(opciones.carpeta).absolutePath();
   if (!QDir().mkpath(carpeta)) {
-    errores << QStringLiteral("No se pudo crear la carpeta '%1'.")
-                   .arg(QDir::toNativeSeparators(carpeta))
-            << Qt::endl;
+    diceError(
+        errores,
+        QStringLiteral("no se pudo crear la carpeta '%1'").arg(QDir::toNativeSeparators(carpeta)));
     return SalidaErrorBase;
   }
   return atrapaErrores(errores, [&] {

@@ -1,5 +1,6 @@
 #include "cli/ejecuta.h"
 
+#include "cli/atrapa_errores.h"
 #include "cli/comprueba.h"
 #include "cli/copias.h"
 #include "cli/vista_previa.h"
@@ -13,8 +14,9 @@ namespace zelandra::cli {
 int principal(const QStringList& argumentos, Entorno& entorno) {
   const std::variant<Orden, command_line::ErrorUso> leido = analiza(argumentos);
   if (const command_line::ErrorUso* error = std::get_if<command_line::ErrorUso>(&leido)) {
-    entorno.errores << "zelandra-cli: " << error->texto << "\n" << textoUso(error->orden);
-    entorno.errores.flush();
+    // The complaint last, where the eye and a script's `tail -1` find it.
+    entorno.errores << textoUso(error->orden);
+    diceError(entorno.errores, error->texto);
     return command_line::SalidaUsoIncorrecto;
   }
   return std::visit(

@@ -30,6 +30,13 @@ struct DefinicionOrden {
   std::function<Lectura(const QCommandLineParser&)> lee;
 };
 
+// --json, for every command that reports something a script may read.
+QCommandLineOption opcionJson() {
+  return {QStringLiteral("json"),
+          QStringLiteral("Da el resultado como un objeto JSON (sus claves, en la página de "
+                         "manual zelandra-cli(1)).")};
+}
+
 // The choices of the window, shared by configure and preview.
 QList<QCommandLineOption> opcionesEleccion() {
   return command_line::opcionesCarpeta() +
@@ -77,14 +84,14 @@ QList<QCommandLineOption> opcionesConfigura() {
                                    QStringLiteral("No hace la copia de seguridad de la base de\n"
                                                   "concursos antes de cambiarla (para quien\n"
                                                   "guarda sus propias copias).")},
+                                  opcionJson(),
                               };
 }
 
 QList<QCommandLineOption> opcionesVistaPrevia() {
-  return opcionesEleccion() +
-         QList<QCommandLineOption>{
-             {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
-         };
+  return opcionesEleccion() + QList<QCommandLineOption>{
+                                  opcionJson(),
+                              };
 }
 
 // The choices of the window, as configure and preview read them.
@@ -127,6 +134,7 @@ Lectura leeConfigura(const QCommandLineParser& parser) {
   Lectura leido = leeEleccion(parser);
   if (auto* orden = std::get_if<Orden>(&leido)) {
     std::get<OpcionesConfigura>(*orden).sinCopia = parser.isSet(QStringLiteral("no-backup"));
+    std::get<OpcionesConfigura>(*orden).json = parser.isSet(QStringLiteral("json"));
   }
   return leido;
 }
@@ -141,10 +149,9 @@ Lectura leeVistaPrevia(const QCommandLineParser& parser) {
 }
 
 QList<QCommandLineOption> opcionesComprueba() {
-  return command_line::opcionesCarpeta() +
-         QList<QCommandLineOption>{
-             {QStringLiteral("json"), QStringLiteral("Da el informe como un objeto JSON.")},
-         };
+  return command_line::opcionesCarpeta() + QList<QCommandLineOption>{
+                                               opcionJson(),
+                                           };
 }
 
 QList<QCommandLineOption> opcionesRepara() {
@@ -171,6 +178,7 @@ Lectura leeCopias(const QCommandLineParser& parser) {
   OpcionesCopias opciones;
   if (std::optional<QString> error = command_line::leeCarpeta(parser, opciones.carpeta))
     return *error;
+  opciones.json = parser.isSet(QStringLiteral("json"));
   return opciones;
 }
 
@@ -337,8 +345,9 @@ const std::vector<DefinicionOrden>& ordenes() {
                       "base de concursos: de la más nueva a la más vieja, con su momento, su\n"
                       "tamaño y la base de datos que copian. Se guardan las diez últimas de\n"
                       "cada base."),
-       QStringLiteral("Salida: 0; 64 uso incorrecto.\n"),
-       command_line::opcionesCarpeta,
+       QStringLiteral("Salida: 0; 2 la carpeta no existe o no se puede leer; 64 uso\n"
+                      "incorrecto.\n"),
+       [] { return command_line::opcionesCarpeta() + QList<QCommandLineOption>{opcionJson()}; },
        leeCopias},
       {QStringLiteral("restore"), QStringLiteral("COPIA"),
        QStringLiteral("Pone una copia de seguridad en lugar de su base de datos."),
@@ -364,6 +373,9 @@ const std::vector<DefinicionOrden>& ordenes() {
   return lista;
 }
 
+const QString Ayuda = QStringLiteral("help");
+const QString DescripcionAyuda = QStringLiteral("Muestra la ayuda de una orden.");
+
 const DefinicionOrden* busca(const QString& nombre) {
   for (const DefinicionOrden& orden : ordenes()) {
     if (orden.nombre == nombre) return &orden;
@@ -371,13 +383,22 @@ const DefinicionOrden* busca(const QString& nombre) {
   return nullptr;
 }
 
+// "orden desconocida: 'configre'; ¿quería decir 'configure'?"
+QString desconocida(const QString& nombre) {
+  QStringList nombres;
+  for (const DefinicionOrden& orden : ordenes()) nombres.append(orden.nombre);
+  nombres.append(Ayuda);
+  return QStringLiteral("orden desconocida: '%1'").arg(nombre) +
+         command_line::sugerencia(nombre, nombres);
+}
+
 std::variant<Orden, command_line::ErrorUso> analizaOrden(const DefinicionOrden& orden,
                                                          const QStringList& argumentos) {
   QCommandLineParser parser;
-  parser.addOptions(orden.opciones());
-  parser.addOption(command_line::opcionAyuda());
   const int posicionales = orden.argumentos.isEmpty() ? 0 : 1;
-  if (std::optional<QString> error = command_line::analizaCon(parser, argumentos, posicionales)) {
+  if (std::optional<QString> error = command_line::analizaCon(
+          parser, orden.opciones() + QList<QCommandLineOption>{command_line::opcionAyuda()},
+          argumentos, posicionales)) {
     return command_line::ErrorUso{*error, orden.nombre};
   }
   if (parser.isSet(QStringLiteral("help"))) return Orden{command_line::PideAyuda{orden.nombre}};
@@ -390,7 +411,7 @@ std::variant<Orden, command_line::ErrorUso> analizaOrden(const DefinicionOrden& 
 // "zelandra-cli configure [--folder CARPETA] ...", every option named, folded at
 // the width of a terminal under the first option.
 QString sinopsis(const DefinicionOrden& orden) {
-  constexpr int ancho = 80;
+  constexpr int ancho = command_line::AnchoAyuda;
   QString cabeza = QStringLiteral("zelandra-cli ") + orden.nombre;
   if (!orden.argumentos.isEmpty()) cabeza += QLatin1Char(' ') + orden.argumentos;
   const QString sangria(QStringLiteral("Uso: ").size() + cabeza.size() + 1, QLatin1Char(' '));
@@ -417,23 +438,23 @@ std::variant<Orden, command_line::ErrorUso> analiza(const QStringList& argumento
   if (argumentos.isEmpty()) return command_line::ErrorUso{QStringLiteral("falta la orden"), {}};
   const QString& primero = argumentos.first();
   const QStringList resto = argumentos.mid(1);
-  if (primero == QLatin1String("help")) {
+  if (primero == Ayuda) {
     if (resto.size() > 1) {
       return command_line::ErrorUso{QStringLiteral("argumento inesperado: '%1'").arg(resto.at(1)),
                                     {}};
     }
     if (resto.isEmpty()) return Orden{command_line::PideAyuda{}};
-    if (!busca(resto.first())) {
-      return command_line::ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(resto.first()),
-                                    {}};
+    const QString& de = resto.first();
+    if (de == Ayuda || de == QLatin1String("--help") || de == QLatin1String("-h")) {
+      return Orden{command_line::PideAyuda{Ayuda}};
     }
-    return Orden{command_line::PideAyuda{resto.first()}};
+    if (!busca(de)) return command_line::ErrorUso{desconocida(de), {}};
+    return Orden{command_line::PideAyuda{de}};
   }
   if (primero.startsWith(QLatin1Char('-'))) {
     QCommandLineParser parser;
-    parser.addOption(command_line::opcionAyuda());
-    parser.addOption(command_line::opcionVersion());
-    if (std::optional<QString> error = command_line::analizaCon(parser, argumentos, 0)) {
+    if (std::optional<QString> error = command_line::analizaCon(
+            parser, {command_line::opcionAyuda(), command_line::opcionVersion()}, argumentos, 0)) {
       return command_line::ErrorUso{*error, {}};
     }
     if (parser.isSet(QStringLiteral("help"))) return Orden{command_line::PideAyuda{}};
@@ -441,15 +462,15 @@ std::variant<Orden, command_line::ErrorUso> analiza(const QStringList& argumento
     return command_line::ErrorUso{QStringLiteral("falta la orden"), {}};
   }
   const DefinicionOrden* orden = busca(primero);
-  if (orden == nullptr)
-    return command_line::ErrorUso{QStringLiteral("orden desconocida: '%1'").arg(primero), {}};
+  if (orden == nullptr) return command_line::ErrorUso{desconocida(primero), {}};
   return analizaOrden(*orden, resto);
 }
 
 QString textoUso(const QString& nombre) {
   if (const DefinicionOrden* orden = busca(nombre)) {
-    return QStringLiteral("Uso: %1\nEscriba «zelandra-cli help %2» para ver todas las opciones.\n")
-        .arg(sinopsis(*orden), orden->nombre);
+    return command_line::ajusta(
+        QStringLiteral("Uso: %1\nEscriba «zelandra-cli help %2» para ver todas las opciones.\n")
+            .arg(sinopsis(*orden), orden->nombre));
   }
   QString texto = QStringLiteral("Uso: zelandra-cli ORDEN [opciones]\n");
   for (const DefinicionOrden& cada : ordenes()) {
@@ -460,33 +481,37 @@ QString textoUso(const QString& nombre) {
   texto += QStringLiteral(
       "     zelandra-cli help [ORDEN] | --help | --version\n"
       "Escriba «zelandra-cli --help» para ver las órdenes.\n");
-  return texto;
+  return command_line::ajusta(texto);
 }
 
 QString textoAyuda(const QString& nombre) {
-  if (const DefinicionOrden* orden = busca(nombre)) {
-    return QStringLiteral("Uso: %1\n\n%2\n\nOpciones:\n%3\n%4")
-        .arg(sinopsis(*orden), orden->descripcion,
-             command_line::listaDeOpciones(orden->opciones() +
-                                           QList<QCommandLineOption>{command_line::opcionAyuda()}),
-             orden->notas);
+  if (nombre == Ayuda) {
+    return command_line::ajusta(
+        QStringLiteral("Uso: zelandra-cli help [ORDEN]\n\n") + DescripcionAyuda +
+        QStringLiteral(" Sin ORDEN, la del programa, con la lista de las órdenes.\n"));
   }
-  constexpr int anchoNombre = 32;
+  if (const DefinicionOrden* orden = busca(nombre)) {
+    return command_line::ajusta(
+        QStringLiteral("Uso: %1\n\n%2\n\nOpciones:\n%3\n%4")
+            .arg(sinopsis(*orden), orden->descripcion,
+                 command_line::listaDeOpciones(
+                     orden->opciones() + QList<QCommandLineOption>{command_line::opcionAyuda()}),
+                 orden->notas));
+  }
   QString texto = QStringLiteral("Uso: zelandra-cli ORDEN [opciones]\n\n") +
                   descripcionDelPrograma() + QStringLiteral("\n\nÓrdenes:\n");
   for (const DefinicionOrden& orden : ordenes()) {
     QString cabeza = QStringLiteral("  ") + orden.nombre;
     if (!orden.argumentos.isEmpty()) cabeza += QLatin1Char(' ') + orden.argumentos;
-    texto += cabeza.leftJustified(anchoNombre) + orden.resumen + QLatin1Char('\n');
+    texto += command_line::enColumnas(cabeza, orden.resumen);
   }
-  texto += QStringLiteral("  help [ORDEN]").leftJustified(anchoNombre) +
-           QStringLiteral("Muestra la ayuda de una orden.\n");
+  texto += command_line::enColumnas(QStringLiteral("  help [ORDEN]"), DescripcionAyuda);
   texto +=
       QStringLiteral("\nOpciones:\n") +
       command_line::listaDeOpciones({command_line::opcionAyuda(), command_line::opcionVersion()});
   texto +=
       QStringLiteral("\nEscriba «zelandra-cli help ORDEN» para ver las opciones de una orden.\n");
-  return texto;
+  return command_line::ajusta(texto);
 }
 
 QString descripcionDelPrograma() {

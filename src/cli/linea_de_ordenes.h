@@ -19,12 +19,10 @@
 // starting a process.
 //
 //   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace] [--no-backup]
-//   zelandra-cli preview [the options of configure] [--json]
-//   zelandra-cli check [--folder DIR] [--engine ...] [--json]
-//   zelandra-cli repair [--folder DIR] [--engine ...] [--json] [--no-backup]
-//   zelandra-cli backups [--folder DIR]
-//   zelandra-cli restore BACKUP [--folder DIR]
-//   zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
+//   [--json] zelandra-cli preview [the options of configure] [--json] zelandra-cli check [--folder
+//   DIR] [--engine ...] [--json] zelandra-cli repair [--folder DIR] [--engine ...] [--json]
+//   [--no-backup] zelandra-cli backups [--folder DIR] [--json] zelandra-cli restore BACKUP
+//   [--folder DIR] zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
 //   zelandra-cli help [COMMAND]      zelandra-cli --help      zelandra-cli --version
 //
 // A new command is a struct of its options below, one more alternative of
@@ -42,6 +40,7 @@ struct OpcionesConfigura {
   std::optional<QString> referencia;  // typed into Referencia, emptied first
   bool sustituye = false;             // --replace: Yes to both questions
   bool sinCopia = false;              // --no-backup: no copy before the first change
+  bool json = false;                  // configure --json: the result as one JSON object
 };
 
 // preview: what configure with the same options would do, nothing changed.
@@ -60,6 +59,7 @@ struct OpcionesComprobacion {
 // backups: the copies of the folder's databases, newest first.
 struct OpcionesCopias {
   command_line::OpcionesCarpeta carpeta;
+  bool json = false;  // --json
 };
 
 // restore BACKUP: a copy put back in place of its database.
@@ -83,15 +83,18 @@ using Orden = std::variant<command_line::PideAyuda, command_line::PideVersion, O
                            OpcionesRestaura, OpcionesCreaMuestra>;
 
 // Reads the arguments that follow the program's name. Options take their value as
-// the next argument or after '=' (--book=Club); a single dash works as two
-// (-replace). Refused: no command or an unknown one, unknown options and values,
-// a missing or repeated value, a stray argument, a book name that could lead
-// outside the folder. The length of --reference is not checked here: configure
-// refuses a reference longer than its box.
+// the next argument or after '=' (--book=Club); an option given twice takes its
+// last value. Refused (command_line::analizaCon): no command or an unknown one and
+// unknown options, both with the nearest known name when one is close ("¿quería
+// decir 'configure'?"), a long option with one dash (-replace), an unknown value,
+// a missing value, a stray argument, a book name that could lead outside the
+// folder. "help help" is the help of help. The length of --reference is not
+// checked here: configure refuses a reference longer than its box.
 std::variant<Orden, command_line::ErrorUso> analiza(const QStringList& argumentos);
 
-// The full help of `orden` (empty: the program's, listing the commands), and the
-// short usage shown after an error.
+// The full help of `orden` (empty: the program's, listing the commands; "help":
+// the help of help), and the short usage shown after an error; no line of either
+// is wider than command_line::AnchoAyuda.
 QString textoAyuda(const QString& orden);
 QString textoUso(const QString& orden);
 

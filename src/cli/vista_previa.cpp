@@ -1,17 +1,16 @@
 #include "cli/vista_previa.h"
 
 #include "cli/atrapa_errores.h"
+#include "cli/claves_json.h"
 #include "cli/mensajes_consola.h"
-#include "configuration/arranque.h"
-#include "configuration/datos_concurso.h"
-#include "configuration/formulario.h"
+#include "configuration/vista_previa.h"
 #include "engine/engine_error.h"
 #include "engine/file_kind.h"
 #include "engine/file_names.h"
-#include "tesmora/catalogo_tablas.h"
 #include "tesmora/restos.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +20,12 @@
 #include <QTemporaryDir>
 
 #include <exception>
-#include <map>
 #include <optional>
 
 namespace zelandra::cli {
 
 namespace {
 
-namespace Entrada = configuration::Entrada;
 using configuration::ResultadoAceptar;
 
 // The private folders of this user's previews in the temporary folder, and the
@@ -58,88 +55,69 @@ void copia(const tesmora::BasesDeTrabajo& bases, const QString& nombre, const QS
   bases.motor->OpenDatabase(nombre)->CopyTo(ruta);
 }
 
-using Disenos = std::map<QString, QStringList>;  // table -> field names in order
-
-Disenos disenos(engine::Database& base) {
-  Disenos resultado;
-  for (const QString& tabla : base.TableNames()) {
-    QStringList campos;
-    for (const engine::FieldDef& campo : base.Fields(tabla)) campos.append(campo.Name);
-    resultado[tabla] = campos;
-  }
-  return resultado;
+// A count of rows per table as the report gives it: {table: count}.
+QJsonObject comoJson(const configuration::FilasPorTabla& filas) {
+  QJsonObject objeto;
+  for (const auto& [tabla, cuantas] : filas) objeto[tabla] = static_cast<qint64>(cuantas);
+  return objeto;
 }
 
-long filasDe(engine::Database& base, const QString& tabla, const engine::Value& numero) {
-  if (!base.TableNames().contains(tabla, Qt::CaseInsensitive)) return 0;
-  long n = 0;
-  const std::unique_ptr<engine::Recordset> filas =
-      base.OpenRecordset(engine::Query{tabla, {{QStringLiteral("NumeroOrden"), numero}}});
-  for (; !filas->Eof(); filas->MoveNext()) ++n;
-  return n;
+QJsonValue comoJson(const std::optional<std::int64_t>& numero) {
+  return numero ? QJsonValue(static_cast<qint64>(*numero)) : QJsonValue(QJsonValue::Null);
 }
 
-// The rows of each of the contest's tables filed under `numero`: Concursos and
-// the per-contest tables.
-QJsonObject filasPorTabla(engine::Database& base, const engine::Value& numero) {
-  QJsonObject filas;
-  for (const QString& tabla :
-       QStringList{QStringLiteral("Concursos")} + tesmora::tablasPorConcurso()) {
-    filas[tabla] = static_cast<qint64>(filasDe(base, tabla, numero));
-  }
-  return filas;
-}
+// The values of "location", as --location names them.
+const QString Fija = QStringLiteral("fixed");
+const QString MismoDistrito = QStringLiteral("same-district");
+const QString OtroDistrito = QStringLiteral("other-district");
 
-QJsonValue activo(engine::Database& base) {
-  const std::unique_ptr<engine::Recordset> control =
-      base.OpenRecordset(QStringLiteral("ControlConcursos"));
-  if (control->Eof()) return QJsonValue::Null;
-  const engine::Value valor = control->GetValue(QStringLiteral("ConcursoActivo"));
-  std::int64_t numero = 0;
-  return valor.toWholeNumber(numero) ? QJsonValue(static_cast<qint64>(numero)) : QJsonValue();
-}
-
-QJsonArray cambiosDeDiseno(const Disenos& antes, const Disenos& despues) {
-  QJsonArray cambios;
-  for (const auto& [tabla, campos] : despues) {
-    const auto previo = antes.find(tabla);
-    const QStringList tenia = previo == antes.end() ? QStringList() : previo->second;
-    QJsonArray anadidos;
-    QJsonArray quitados;
-    for (const QString& campo : campos) {
-      if (!tenia.contains(campo)) anadidos.append(campo);
-    }
-    for (const QString& campo : tenia) {
-      if (!campos.contains(campo)) quitados.append(campo);
-    }
-    if (anadidos.isEmpty() && quitados.isEmpty()) continue;
-    cambios.append(QJsonObject{{QStringLiteral("table"), tabla},
-                               {QStringLiteral("added"), anadidos},
-                               {QStringLiteral("removed"), quitados}});
-  }
-  return cambios;
-}
-
-QJsonObject concursoNuevo(engine::Database& base, const QString& numero) {
-  const std::unique_ptr<engine::Recordset> fila = base.OpenRecordset(engine::Query{
-      QStringLiteral("Concursos"),
-      {{QStringLiteral("NumeroOrden"), engine::Value(std::int32_t(numero.toInt()))}}});
-  if (fila->Eof()) return {};
-  const auto texto = [&fila](int posicion) { return fila->GetValue(posicion).toText(); };
-  const bool fija = texto(Entrada::UbicacionFija) == QLatin1String("SI");
+QJsonObject comoJson(int numero, const configuration::ConcursoNuevo& n) {
+  // The row tells the three locations apart as the window writes them: only
+  // another district stores a district.
+  const QString ubicacion = n.UbicacionFija == QLatin1String("SI") ? Fija
+                            : n.DistritoSalida.isEmpty()           ? MismoDistrito
+                                                                   : OtroDistrito;
   return QJsonObject{
-      {QStringLiteral("number"), numero.toInt()},
-      {QStringLiteral("Concurso"), texto(Entrada::Concurso)},
-      {QStringLiteral("Edicion"), texto(Entrada::Edicion)},
-      {QStringLiteral("FechaInicio"), texto(Entrada::FechaInicio)},
-      {QStringLiteral("FechaFin"), texto(Entrada::FechaFin)},
-      {QStringLiteral("TipoParticipante"), texto(Entrada::TipoParticipante)},
-      {QStringLiteral("Categoria"), texto(Entrada::CategoriaConcurso)},
-      {QStringLiteral("Referencia"), texto(Entrada::MiReferencia)},
-      {QStringLiteral("Locator"), texto(Entrada::LocatorConcurso)},
-      {QStringLiteral("Ubicacion"),
-       fija ? QStringLiteral("fija") : QStringLiteral("transportable")},
-      {QStringLiteral("Distrito"), texto(Entrada::DistritoSalida)},
+      {QStringLiteral("number"), numero},
+      {QStringLiteral("Concurso"), n.Concurso},
+      {QStringLiteral("Edicion"), numeroOTexto(n.Edicion)},
+      {QStringLiteral("FechaInicio"), fechaIso(n.FechaInicio)},
+      {QStringLiteral("FechaFin"), fechaIso(n.FechaFin)},
+      {QStringLiteral("TipoParticipante"), numeroOTexto(n.TipoParticipante)},
+      {QStringLiteral("CategoriaConcurso"), n.CategoriaConcurso},
+      {QStringLiteral("MiReferencia"), n.MiReferencia},
+      {QStringLiteral("LocatorConcurso"), n.LocatorConcurso},
+      {QStringLiteral("location"), ubicacion},
+      {QStringLiteral("DistritoSalida"), n.DistritoSalida},
+  };
+}
+
+// The report as one JSON object, but for the files and the messages.
+QJsonObject comoJson(const configuration::VistaPrevia& v) {
+  QJsonArray cambios;
+  for (const configuration::CambioDeDiseno& cambio : v.cambiosDeDiseno) {
+    cambios.append(
+        QJsonObject{{QStringLiteral("table"), cambio.tabla},
+                    {QStringLiteral("added"), QJsonArray::fromStringList(cambio.anadidos)},
+                    {QStringLiteral("removed"), QJsonArray::fromStringList(cambio.quitados)}});
+  }
+  QJsonValue sustituye = QJsonValue::Null;
+  if (v.anterior) {
+    std::int64_t entero = 0;
+    v.anterior->numero.toWholeNumber(entero);
+    sustituye = QJsonObject{{QStringLiteral("number"), static_cast<qint64>(entero)},
+                            {QStringLiteral("rows"), comoJson(v.anterior->filas)},
+                            {QStringLiteral("replaced"), v.anterior->sustituida}};
+  }
+  QJsonValue nuevo = QJsonValue::Null;
+  if (v.configurado) nuevo = v.nuevo ? comoJson(v.numeroNuevo, *v.nuevo) : QJsonObject();
+  return QJsonObject{
+      {QStringLiteral("layout_changes"), cambios},
+      {QStringLiteral("replaces"), sustituye},
+      {QStringLiteral("new_contest"), nuevo},
+      {QStringLiteral("rows_added"), comoJson(v.filasAnadidas)},
+      {QStringLiteral("active"), QJsonObject{{QStringLiteral("before"), comoJson(v.activoAntes)},
+                                             {QStringLiteral("after"), comoJson(v.activoDespues)}}},
   };
 }
 
@@ -205,21 +183,30 @@ void informe(const QJsonObject& r, QTextStream& salida) {
   } else {
     const QJsonObject n = nuevo.toObject();
     const auto campo = [&n](const char* nombre) {
-      return engine::legible(n[QLatin1String(nombre)].toString());
+      const QJsonValue valor = n[QLatin1String(nombre)];
+      return valor.isDouble() ? QString::number(valor.toInteger())
+                              : engine::legible(valor.toString());
+    };
+    // The dates as the row holds them, day first.
+    const auto fecha = [&campo](const char* nombre) {
+      const QDate dia = QDate::fromString(campo(nombre), Qt::ISODate);
+      return dia.isValid() ? dia.toString(QStringLiteral("dd/MM/yyyy")) : campo(nombre);
     };
     salida << "Concurso nuevo: número " << n[QStringLiteral("number")].toInteger() << "\n"
            << "  Concurso: " << campo("Concurso") << "\n"
            << "  Edición: " << campo("Edicion") << "\n"
-           << "  Periodo: del " << campo("FechaInicio") << " al " << campo("FechaFin") << "\n"
+           << "  Periodo: del " << fecha("FechaInicio") << " al " << fecha("FechaFin") << "\n"
            << "  Tipo de participante: " << campo("TipoParticipante") << "\n"
-           << "  Categoría: " << campo("Categoria") << "\n"
-           << "  Referencia: " << campo("Referencia") << "\n"
-           << "  Ubicación: " << campo("Ubicacion");
-    if (!n[QStringLiteral("Distrito")].toString().isEmpty()) {
-      salida << ", desde el distrito " << campo("Distrito");
+           << "  Categoría: " << campo("CategoriaConcurso") << "\n"
+           << "  Referencia: " << campo("MiReferencia") << "\n"
+           << "  Ubicación: "
+           << (n[QStringLiteral("location")] == Fija ? QStringLiteral("fija")
+                                                     : QStringLiteral("transportable"));
+    if (!n[QStringLiteral("DistritoSalida")].toString().isEmpty()) {
+      salida << ", desde el distrito " << campo("DistritoSalida");
     }
     salida << "\n"
-           << "  Locator: " << campo("Locator") << "\n";
+           << "  Locator: " << campo("LocatorConcurso") << "\n";
   }
   salida << "Filas que se añadirían: " << cuentas(r[QStringLiteral("rows_added")].toObject())
          << "\n";
@@ -240,11 +227,11 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
                        QTextStream& salida, QTextStream& errores) {
   const OpcionesConfigura& configura = opciones.configura;
   if (const QString rechazo = textoRechazado(configura); !rechazo.isEmpty()) {
-    errores << rechazo << Qt::endl;
+    diceError(errores, rechazo);
     return SalidaNoConfigurado;
   }
   return atrapaErrores(errores, [&] {
-    const tesmora::BasesDeTrabajo bases = abreBases(configura.carpeta);
+    const tesmora::BasesDeTrabajo bases = abreBasesDeTesmora(abreBases, configura.carpeta);
     if (bases.carpeta.isEmpty()) {
       throw engine::engineFailure(
           QStringLiteral("vista previa"),
@@ -276,70 +263,19 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
       copia(bases, nombre, privada.path());
     }
 
-    QJsonObject r;
-    r[QStringLiteral("files")] = QJsonObject{
-        {QStringLiteral("contest"), rutaParaMostrar(bases, bases.ficheros.FicheroConcursos)},
-        {QStringLiteral("logbook"), rutaParaMostrar(bases, bases.ficheros.FicheroLibro)}};
-
     command_line::OpcionesCarpeta enCopia = configura.carpeta;
     enCopia.carpeta = privada.path();
     QString cajas;
     QTextStream mensajesTexto(&cajas);
     MensajesConsola mensajes(mensajesTexto, configura.sustituye ? configuration::Respuesta::Si
                                                                 : configuration::Respuesta::No);
-    // The private copy is nobody else's: no lock to check, no leftovers, no copies.
-    Disenos antes;
-    configuration::Arranque arranque(
-        [&] { return abreBases(enCopia); }, mensajes, hoy,
-        configuration::OpcionesArranque{.compruebaCarpeta = false,
-                                        .copias = false,
-                                        .bloqueo = configuration::Bloqueo::DesdeLaBusqueda},
-        [&antes](const tesmora::BasesDeTrabajo& copiadas) {
-          antes = disenos(*copiadas.motor->OpenDatabase(copiadas.ficheros.FicheroConcursos));
-        });
-    const tesmora::BasesDeTrabajo& copiadas = arranque.bases();
-    const QString& fichero = copiadas.ficheros.FicheroConcursos;
-    configuration::Formulario& formulario = arranque.formulario();
-    int estado = SalidaNoConfigurado;
-    QJsonValue sustituye = QJsonValue::Null;
-    QJsonValue activoAntes = QJsonValue::Null;
-    if (arranque.carga()) {
-      {
-        const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
-        activoAntes = activo(*base);
-        const std::unique_ptr<engine::Recordset> anterior = base->OpenRecordset(
-            tesmora::consultaDuplicado(formulario.estado().Concurso, formulario.estado().Edicion));
-        if (!anterior->Eof()) {
-          const engine::Value numero = anterior->GetValue(QStringLiteral("NumeroOrden"));
-          std::int64_t entero = 0;
-          numero.toWholeNumber(entero);
-          sustituye = QJsonObject{{QStringLiteral("number"), static_cast<qint64>(entero)},
-                                  {QStringLiteral("rows"), filasPorTabla(*base, numero)},
-                                  {QStringLiteral("replaced"), false}};
-        }
-      }
-      estado = salidaDeAceptar(eligeYAcepta(formulario, configura));
-    }
-    const QString numeroNuevo = formulario.estado().datos[Entrada::NumeroOrden];
-    formulario.Cancelar_Click();
+    const configuration::VistaPrevia vista = configuration::calculaVistaPrevia(
+        [&] { return abreBases(enCopia); }, mensajes, hoy, eleccionDe(configura));
+    const int estado = vista.resultado ? salidaDeAceptar(*vista.resultado) : SalidaNoConfigurado;
 
-    const std::unique_ptr<engine::Database> base = copiadas.motor->OpenDatabase(fichero);
-    r[QStringLiteral("layout_changes")] = cambiosDeDiseno(antes, disenos(*base));
-    const bool configurado = estado == SalidaConfigurado;
-    if (configurado && sustituye.isObject()) {
-      QJsonObject s = sustituye.toObject();
-      s[QStringLiteral("replaced")] = true;
-      sustituye = s;
-    }
-    r[QStringLiteral("replaces")] = sustituye;
-    r[QStringLiteral("new_contest")] =
-        configurado ? QJsonValue(concursoNuevo(*base, numeroNuevo)) : QJsonValue::Null;
-    r[QStringLiteral("rows_added")] =
-        configurado ? filasPorTabla(*base, engine::Value(std::int32_t(numeroNuevo.toInt())))
-                    : QJsonObject();
-    r[QStringLiteral("active")] =
-        QJsonObject{{QStringLiteral("before"), activoAntes},
-                    {QStringLiteral("after"), configurado ? activo(*base) : activoAntes}};
+    QJsonObject r = comoJson(vista);
+    r[QStringLiteral("format")] = FormatoJson;
+    r[QStringLiteral("files")] = ficherosJson(bases);
     mensajesTexto.flush();
     QJsonArray textos;
     for (const QString& linea : cajas.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -353,6 +289,13 @@ int ejecutaVistaPrevia(const OpcionesVistaPrevia& opciones, const AbreBases& abr
       salida.flush();
     } else {
       informe(r, salida);
+    }
+    if (vista.resultado) {
+      explicaResultado(*vista.resultado, vista.Concurso, vista.Edicion,
+                       vista.anterior ? std::optional(vista.anterior->numero) : std::nullopt,
+                       errores);
+    } else {
+      explicaSinEstacionBase(bases, errores);
     }
     return estado;
   });

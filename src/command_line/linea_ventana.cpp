@@ -25,8 +25,9 @@ QList<QCommandLineOption> opcionesVentana() {
 std::variant<OpcionesVentana, PideAyuda, PideVersion, ErrorUso> analizaVentana(
     const QStringList& argumentos) {
   QCommandLineParser parser;
-  parser.addOptions(opcionesVentana());
-  if (std::optional<QString> error = analizaCon(parser, argumentos, 0)) return ErrorUso{*error, {}};
+  if (std::optional<QString> error = analizaCon(parser, opcionesVentana(), argumentos, 0)) {
+    return ErrorUso{*error, {}};
+  }
   if (parser.isSet(QStringLiteral("help"))) return PideAyuda{};
   if (parser.isSet(QStringLiteral("version"))) return PideVersion{};
   OpcionesVentana ventana;
@@ -59,9 +60,9 @@ QString notasVentana() {
 }
 
 QString textoAyudaVentana() {
-  return QStringLiteral("Uso: zelandra [opciones]\n\n") + descripcionVentana() +
-         QStringLiteral("\n\nOpciones:\n") + listaDeOpciones(opcionesVentana()) +
-         QStringLiteral("\n") + notasVentana();
+  return ajusta(QStringLiteral("Uso: zelandra [opciones]\n\n") + descripcionVentana() +
+                QStringLiteral("\n\nOpciones:\n") + listaDeOpciones(opcionesVentana()) +
+                QStringLiteral("\n") + notasVentana());
 }
 
 }  // namespace zelandra::command_line

@@ -7,12 +7,8 @@ namespace zelandra::command_line {
 namespace {
 
 // QCommandLineParser words its complaints in English; these are the ones it
-// makes about a value.
+// makes about a value (unknown options never reach it: revisaNombres finds them).
 QString enCastellano(const QCommandLineParser& parser) {
-  const QStringList desconocidas = parser.unknownOptionNames();
-  if (!desconocidas.isEmpty()) {
-    return QStringLiteral("opción desconocida: '--%1'").arg(desconocidas.first());
-  }
   const QString texto = parser.errorText();
   static const QRegularExpression falta(QStringLiteral("^Missing value after '(.*)'\\.?$"));
   static const QRegularExpression sobra(QStringLiteral("^Unexpected value after '(.*)'\\.?$"));
@@ -23,6 +19,47 @@ QString enCastellano(const QCommandLineParser& parser) {
     return QStringLiteral("%1 no lleva valor").arg(m.captured(1));
   }
   return texto;
+}
+
+// The options' names as typed: "--folder", "-h".
+QString conGuiones(const QString& nombre) {
+  return (nombre.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nombre;
+}
+
+// Walks the arguments as the parser will, to refuse what it would take otherwise:
+// a long option with one dash, which Qt reads either as a row of one-letter
+// options or as the long one, and an unknown option, which Qt names without
+// telling "-x" from "--x".
+std::optional<QString> revisaNombres(const QList<QCommandLineOption>& opciones,
+                                     const QStringList& argumentos) {
+  QStringList conocidas;
+  QStringList conValor;
+  for (const QCommandLineOption& opcion : opciones) {
+    for (const QString& nombre : opcion.names()) {
+      conocidas.append(conGuiones(nombre));
+      if (!opcion.valueName().isEmpty()) conValor.append(conGuiones(nombre));
+    }
+  }
+  for (qsizetype i = 0; i < argumentos.size(); ++i) {
+    const QString& argumento = argumentos.at(i);
+    if (argumento == QLatin1String("--")) break;
+    if (!argumento.startsWith(QLatin1Char('-')) || argumento.size() == 1) continue;
+    const bool larga = argumento.startsWith(QLatin1String("--"));
+    if (!larga && argumento.size() > 2) {
+      const QString conDos = QLatin1Char('-') + argumento.section(QLatin1Char('='), 0, 0);
+      return QStringLiteral(
+                 "opción no válida: '%1' (las opciones de una palabra llevan dos "
+                 "guiones)")
+                 .arg(argumento) +
+             (conocidas.contains(conDos) ? queriaDecir(conDos) : sugerencia(conDos, conocidas));
+    }
+    const QString nombre = argumento.section(QLatin1Char('='), 0, 0);
+    if (!conocidas.contains(nombre)) {
+      return QStringLiteral("opción desconocida: '%1'").arg(nombre) + sugerencia(nombre, conocidas);
+    }
+    if (conValor.contains(nombre) && !argumento.contains(QLatin1Char('='))) ++i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -78,21 +115,13 @@ std::optional<QString> leeCarpeta(const QCommandLineParser& parser, OpcionesCarp
   return std::nullopt;
 }
 
-std::optional<QString> analizaCon(QCommandLineParser& parser, const QStringList& argumentos,
-                                  int posicionales) {
-  // A single dash reads as two: "-replace" is --replace, not -r -e -p ...
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+std::optional<QString> analizaCon(QCommandLineParser& parser,
+                                  const QList<QCommandLineOption>& opciones,
+                                  const QStringList& argumentos, int posicionales) {
+  parser.addOptions(opciones);
+  if (std::optional<QString> error = revisaNombres(opciones, argumentos)) return error;
   if (!parser.parse(QStringList{QStringLiteral("zelandra")} + argumentos)) {
     return enCastellano(parser);
-  }
-  QStringList vistas;
-  for (const QString& nombre : parser.optionNames()) {
-    // The parser gives the name as written; an option is the same whatever name
-    // of it was used.
-    const QString larga =
-        nombre.size() == 1 && nombre == QLatin1String("h") ? QStringLiteral("help") : nombre;
-    if (vistas.contains(larga)) return QStringLiteral("--%1 aparece más de una vez").arg(larga);
-    vistas.append(larga);
   }
   const QStringList sueltos = parser.positionalArguments();
   if (sueltos.size() > posicionales) {
@@ -101,25 +130,55 @@ std::optional<QString> analizaCon(QCommandLineParser& parser, const QStringList&
   return std::nullopt;
 }
 
-QString listaDeOpciones(const QList<QCommandLineOption>& opciones) {
+QString ajusta(const QString& texto, int ancho) {
+  QStringList salida;
+  for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+    if (linea.size() <= ancho) {
+      salida.append(linea);
+      continue;
+    }
+    // The line's own indentation starts each of its pieces.
+    qsizetype sangria = 0;
+    while (sangria < linea.size() && linea.at(sangria) == QLatin1Char(' ')) ++sangria;
+    const QString margen(sangria, QLatin1Char(' '));
+    QString actual = margen;
+    for (const QString& palabra : linea.mid(sangria).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (actual.size() > sangria && actual.size() + 1 + palabra.size() > ancho) {
+        salida.append(actual);
+        actual = margen;
+      }
+      if (actual.size() > sangria) actual += QLatin1Char(' ');
+      actual += palabra;
+    }
+    salida.append(actual);
+  }
+  return salida.join(QLatin1Char('\n'));
+}
+
+QString enColumnas(const QString& cabeza, const QString& texto) {
   constexpr int anchoNombre = 32;
+  const QString margen(anchoNombre, QLatin1Char(' '));
+  QString salida;
+  const QStringList lineas = ajusta(texto, AnchoAyuda - anchoNombre).split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lineas.size(); ++i) {
+    if (i == 0 && cabeza.size() < anchoNombre) {
+      salida += cabeza.leftJustified(anchoNombre) + lineas[i] + QLatin1Char('\n');
+      continue;
+    }
+    if (i == 0) salida += cabeza + QLatin1Char('\n');
+    salida += margen + lineas[i] + QLatin1Char('\n');
+  }
+  return salida;
+}
+
+QString listaDeOpciones(const QList<QCommandLineOption>& opciones) {
   QString texto;
   for (const QCommandLineOption& opcion : opciones) {
     QStringList nombres;
-    for (const QString& nombre : opcion.names()) {
-      nombres.append((nombre.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nombre);
-    }
+    for (const QString& nombre : opcion.names()) nombres.append(conGuiones(nombre));
     QString cabeza = QStringLiteral("  ") + nombres.join(QStringLiteral(", "));
     if (!opcion.valueName().isEmpty()) cabeza += QLatin1Char(' ') + opcion.valueName();
-    const QStringList lineas = opcion.description().split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-      if (i == 0 && cabeza.size() < anchoNombre) {
-        texto += cabeza.leftJustified(anchoNombre) + lineas[i] + QLatin1Char('\n');
-        continue;
-      }
-      if (i == 0) texto += cabeza + QLatin1Char('\n');
-      texto += QString(anchoNombre, QLatin1Char(' ')) + lineas[i] + QLatin1Char('\n');
-    }
+    texto += enColumnas(cabeza, opcion.description());
   }
   return texto;
 }

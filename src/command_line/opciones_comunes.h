@@ -1,5 +1,7 @@
 #pragma once
 
+#include "command_line/parecida.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -52,11 +54,16 @@ QList<QCommandLineOption> opcionesCarpeta();
 std::optional<QString> leeCarpeta(const QCommandLineParser& parser, OpcionesCarpeta& carpeta);
 
 // Parses `argumentos` (what follows the program's name, or the command's) with
-// `parser`, set up with its options already. A complaint, in Spanish, when the
-// parser fails (an unknown option, a missing value), when an option is given
-// twice, or when more than `posicionales` arguments without option are given.
-std::optional<QString> analizaCon(QCommandLineParser& parser, const QStringList& argumentos,
-                                  int posicionales);
+// `parser`, after adding `opciones` to it. A complaint, in Spanish, when an option
+// is unknown (with the nearest known one, when one is close), when a long option
+// is written with one dash (-replace: one dash is for one letter, -h), when a
+// value is missing or given to an option that takes none, or when more than
+// `posicionales` arguments without option are given. An unknown option is named
+// as it was typed. An option given twice takes its last value. After "--" every
+// argument is one without option.
+std::optional<QString> analizaCon(QCommandLineParser& parser,
+                                  const QList<QCommandLineOption>& opciones,
+                                  const QStringList& argumentos, int posicionales);
 
 // The value of an option whose value is one of the closed set `valores` (by the
 // word on the command line); a complaint naming the option and the words when it
@@ -75,11 +82,25 @@ std::optional<QString> eligeEntre(const QCommandLineParser& parser, const QStrin
     palabras.append(palabra);
   }
   return QStringLiteral("valor no válido para --%1: '%2' (use %3)")
-      .arg(opcion, valor, palabras.join(QStringLiteral(", ")));
+             .arg(opcion, valor, palabras.join(QStringLiteral(", "))) +
+         sugerencia(valor, palabras);
 }
 
+// The width every help text keeps to: a terminal's.
+inline constexpr int AnchoAyuda = 80;
+
+// `texto` with each of its lines longer than `ancho` broken at spaces into lines of
+// `ancho` characters at most (a word longer than that stands alone). The lines it
+// has are kept.
+QString ajusta(const QString& texto, int ancho = AnchoAyuda);
+
+// A two-column entry of a help text: `cabeza` on the left in a column of 32, and
+// `texto`, folded to the rest of the width, on the right; a `cabeza` too wide for
+// its column has the text start on the next line.
+QString enColumnas(const QString& cabeza, const QString& texto);
+
 // The options as a help text lists them: name and value on the left, the
-// description's lines on the right.
+// description's lines on the right, within AnchoAyuda.
 QString listaDeOpciones(const QList<QCommandLineOption>& opciones);
 
 }  // namespace zelandra::command_line

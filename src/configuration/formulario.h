@@ -28,6 +28,8 @@
 //   contest lists and exclusions                exclusiones.cpp
 //   special stations                            especiales.cpp
 //   Cabrillo summary                            resumen_cabrillo.cpp
+//   choices without a screen, and what a
+//   configuration would change (a preview)      vista_previa.h
 
 namespace zelandra::configuration {
 

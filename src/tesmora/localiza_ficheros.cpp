@@ -81,6 +81,16 @@ bool tieneBasesDeTesmora(const QString& carpeta) {
              engine::ResolvedFile::Status::Found;
 }
 
+void compruebaBasesDeTesmora(const QString& carpeta) {
+  if (tieneBasesDeTesmora(carpeta)) return;
+  throw engine::EngineError(
+      engine::ErrorCode::FileNotFound,
+      QStringLiteral("La carpeta '%1' no tiene las bases de datos de Tesmora (ni %2 ni %3): no es "
+                     "su carpeta de trabajo.")
+          .arg(engine::legible(platform::nativePath(carpeta)), LibrosGuardia,
+               FicheroConcursosPorDefecto));
+}
+
 bool nombreLibroSeguro(const QString& libro) {
   if (libro == QStringLiteral(".") || libro == QStringLiteral("..")) return false;
   for (const QChar c : libro) {

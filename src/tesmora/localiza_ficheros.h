@@ -48,6 +48,11 @@ void compruebaCarpetaDeTrabajo(const QString& carpeta);
 // name (any case): a folder where Tesmora has worked.
 bool tieneBasesDeTesmora(const QString& carpeta);
 
+// Throws FileNotFound, naming `carpeta` as the user's system writes it, when it
+// is not a folder where Tesmora has worked (tieneBasesDeTesmora): a wrong folder
+// is told as such, not as one database missing from it.
+void compruebaBasesDeTesmora(const QString& carpeta);
+
 // False for a book name that contains '/', '\\' or ':', is "." or "..", or holds a
 // control character.
 bool nombreLibroSeguro(const QString& libro);

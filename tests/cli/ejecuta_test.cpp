@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QString>
 #include <QTextStream>
 
@@ -71,8 +72,13 @@ TEST(EjecutaConfigura, ConfiguraYUnaSegundaVezSinReplaceSaleConTres) {
   EXPECT_EQ(programa.errores, QString());
   EXPECT_EQ(programa.carpetas, QStringList{QStringLiteral("demo")});
 
+  // The window's question on standard output, as the window asks it; what to do
+  // about it on standard error.
   EXPECT_EQ(programa.ejecuta({QStringLiteral("configure")}), SalidaYaConfigurado);
   EXPECT_TRUE(programa.salida.startsWith(Ficheros + QStringLiteral(" Ya hay configurado")));
+  EXPECT_EQ(programa.errores,
+            QStringLiteral("zelandra-cli: el concurso ZELANDRA, edición 2025, ya está configurado "
+                           "con el número 62; --replace lo sustituye por esta configuración\n"));
 
   EXPECT_EQ(programa.ejecuta({QStringLiteral("configure"), QStringLiteral("--replace")}),
             SalidaConfigurado);
@@ -95,8 +101,11 @@ TEST(EjecutaPrincipal, UsoIncorrectoAyudaYVersion) {
 
   EXPECT_EQ(programa.ejecuta({QStringLiteral("configure"), QStringLiteral("--replce")}),
             command_line::SalidaUsoIncorrecto);
-  EXPECT_TRUE(programa.errores.startsWith(
-      QStringLiteral("zelandra-cli: opción desconocida: '--replce'\nUso: zelandra-cli configure ")))
+  EXPECT_TRUE(programa.errores.startsWith(QStringLiteral("Uso: zelandra-cli configure ")))
+      << programa.errores.toStdString();
+  EXPECT_TRUE(programa.errores.endsWith(
+      QStringLiteral("\nzelandra-cli: opción desconocida: '--replce'; ¿quería decir "
+                     "'--replace'?\n")))
       << programa.errores.toStdString();
   EXPECT_EQ(programa.salida, QString());
   EXPECT_TRUE(programa.carpetas.isEmpty());
@@ -108,6 +117,60 @@ TEST(EjecutaPrincipal, UsoIncorrectoAyudaYVersion) {
   QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
   EXPECT_EQ(programa.ejecuta({QStringLiteral("--version")}), 0);
   EXPECT_EQ(programa.salida, QStringLiteral("zelandra-cli 9.8.7\n"));
+}
+
+// Whatever stops a command, standard error ends with exactly one line of the
+// program's, which says what happened; nothing else there carries its name.
+TEST(EjecutaPrincipal, CadaRechazoAcabaConUnaLineaDelPrograma) {
+  struct Caso {
+    QStringList argumentos;
+    bool estacionBase;
+    int salida;
+    const char* linea;  // the start of the program's line, after "zelandra-cli: "
+  };
+  const QString configure = QStringLiteral("configure");
+  const Caso casos[] = {
+      {{configure},
+       false,
+       SalidaNoConfigurado,
+       "no hay estación base en el libro 'RadioLog.Mdb': defínala en el Módulo Estación Base"},
+      {{configure, QStringLiteral("--location"), QStringLiteral("other-district")},
+       true,
+       SalidaNoConfigurado,
+       "falta el distrito desde donde se sale: con --location other-district"},
+      {{configure, QStringLiteral("--reference=")},
+       true,
+       SalidaNoConfigurado,
+       "falta la referencia: dígala con --reference"},
+      {{configure, QStringLiteral("--reference"), QStringLiteral("ABCDEF")},
+       true,
+       SalidaNoConfigurado,
+       "La referencia 'ABCDEF' tiene 6 caracteres"},
+      {{configure, QStringLiteral("--particpant"), QStringLiteral("club")},
+       true,
+       command_line::SalidaUsoIncorrecto,
+       "opción desconocida: '--particpant'; ¿quería decir"},
+      {{QStringLiteral("configre")},
+       true,
+       command_line::SalidaUsoIncorrecto,
+       "orden desconocida: 'configre'; ¿quería decir 'configure'?"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.argumentos.join(u' ').toStdString());
+    tesmora::OpcionesMuestra muestra;
+    muestra.estacionBase = caso.estacionBase;
+    BasesPrueba bases(Motor::Memoria, muestra);
+    Programa programa(bases);
+
+    EXPECT_EQ(programa.ejecuta(caso.argumentos), caso.salida) << programa.errores.toStdString();
+    ASSERT_TRUE(programa.errores.endsWith(u'\n')) << programa.errores.toStdString();
+    const QStringList lineas = programa.errores.chopped(1).split(u'\n');
+    EXPECT_TRUE(lineas.constLast().startsWith(QStringLiteral("zelandra-cli: ") +
+                                              QString::fromUtf8(caso.linea)))
+        << programa.errores.toStdString();
+    EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("^zelandra-cli: "))).size(), 1)
+        << programa.errores.toStdString();
+  }
 }
 
 TEST(EjecutaCreaMuestra, CreaLasTresBasesYNoSobrescribe) {

@@ -43,14 +43,28 @@ TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
   completas.sustituye = true;
   OpcionesConfigura club;
   club.participante = Participante::Option2;
+  OpcionesConfigura repetidas;
+  repetidas.carpeta.carpeta = QStringLiteral("b");
+  repetidas.participante = Participante::Option3;
+  repetidas.sustituye = true;
   const Caso casos[] = {
       {{"configure"}, OpcionesConfigura{}},
       {{"configure", "--folder", "demo", "--engine=odbc", "--odbc-driver", "SQLite3",
         "--participant", "station", "--location", "other-district", "--district", "ea2",
         "--reference=", "--replace"},
        completas},
-      // One dash reads as two.
-      {{"configure", "-participant", "club"}, club},
+      {{"configure", "--participant", "club"}, club},
+      // A value that looks like an option is still the value.
+      {{"configure", "--participant", "club", "--folder", "-x"},
+       [&club] {
+         OpcionesConfigura o = club;
+         o.carpeta.carpeta = QStringLiteral("-x");
+         return o;
+       }()},
+      // Given twice, the last one counts, as in most programs.
+      {{"configure", "--folder", "a", "--participant=club", "--replace", "--folder=b",
+        "--participant", "station", "--replace"},
+       repetidas},
   };
   for (const Caso& caso : casos) {
     const QStringList a = args(caso.argumentos);
@@ -98,6 +112,10 @@ TEST(LineaDeOrdenes, VistaPreviaCopiasYRestaurarLeenSusOpciones) {
   EXPECT_EQ(std::get<OpcionesRestaura>(restaura).carpeta.carpeta, QStringLiteral("demo"));
 
   ASSERT_TRUE(std::holds_alternative<OpcionesCopias>(orden({"backups"})));
+  EXPECT_FALSE(std::get<OpcionesCopias>(orden({"backups"})).json);
+  EXPECT_TRUE(std::get<OpcionesCopias>(orden({"backups", "--json"})).json);
+  EXPECT_FALSE(std::get<OpcionesConfigura>(orden({"configure"})).json);
+  EXPECT_TRUE(std::get<OpcionesConfigura>(orden({"configure", "--json"})).json);
 }
 
 TEST(LineaDeOrdenes, CreateSampleLeeLaCarpetaYLaForma) {
@@ -125,6 +143,8 @@ TEST(LineaDeOrdenes, AyudaYVersion) {
       {{"-h"}, ""},
       {{"help"}, ""},
       {{"help", "configure"}, "configure"},
+      {{"help", "help"}, "help"},
+      {{"help", "--help"}, "help"},
       {{"configure", "--help"}, "configure"},
       {{"create-sample", "-h"}, "create-sample"},
       {{"--version"}, nullptr},
@@ -159,10 +179,6 @@ TEST(LineaDeOrdenes, LoQueNoSeEntiendeSeRechazaDiciendoPorQue) {
       {{"configure", "--folder"}, "falta el valor de --folder", "configure"},
       {{"configure", "--folder="}, "falta la carpeta de --folder", "configure"},
       {{"configure", "--replace=si"}, "--replace no lleva valor", "configure"},
-      {{"configure", "--replace", "--replace"}, "--replace aparece más de una vez", "configure"},
-      {{"configure", "--folder", "a", "--folder=b"},
-       "--folder aparece más de una vez",
-       "configure"},
       {{"configure", "demo"}, "argumento inesperado: 'demo'", "configure"},
       {{"configure", "--participant", "member"},
        "valor no válido para --participant: 'member' (use contestant, club, station)",
@@ -177,7 +193,8 @@ TEST(LineaDeOrdenes, LoQueNoSeEntiendeSeRechazaDiciendoPorQue) {
       {{"backups", "demo"}, "argumento inesperado: 'demo'", "backups"},
       // The preview changes nothing, so there is no copy to skip.
       {{"preview", "--no-backup"}, "opción desconocida: '--no-backup'", "preview"},
-      {{"configure", "--json"}, "opción desconocida: '--json'", "configure"},
+      // A sample is made, not reported.
+      {{"create-sample", "a", "--json"}, "opción desconocida: '--json'", "create-sample"},
       {{"create-sample"}, "falta la carpeta", "create-sample"},
       {{"create-sample", "a", "b"}, "argumento inesperado: 'b'", "create-sample"},
       {{"create-sample", "a", "--replace"}, "opción desconocida: '--replace'", "create-sample"},
@@ -195,6 +212,81 @@ TEST(LineaDeOrdenes, LoQueNoSeEntiendeSeRechazaDiciendoPorQue) {
     const command_line::ErrorUso& error = std::get<command_line::ErrorUso>(leido);
     EXPECT_TRUE(error.texto.contains(QString::fromUtf8(caso.queja))) << error.texto.toStdString();
     EXPECT_EQ(error.orden, QString::fromUtf8(caso.uso));
+  }
+}
+
+// A slip of the fingers gets the nearest name; a word far from every name gets
+// none, and an option is named with the dashes it was typed with.
+TEST(LineaDeOrdenes, UnNombreMalEscritoSugiereElMasParecido) {
+  struct Caso {
+    std::vector<const char*> argumentos;
+    const char* queja;  // the whole complaint
+  };
+  const Caso casos[] = {
+      {{"configre"}, "orden desconocida: 'configre'; ¿quería decir 'configure'?"},
+      {{"chekc", "--json"}, "orden desconocida: 'chekc'; ¿quería decir 'check'?"},
+      {{"hlep"}, "orden desconocida: 'hlep'; ¿quería decir 'help'?"},
+      {{"help", "backup"}, "orden desconocida: 'backup'; ¿quería decir 'backups'?"},
+      {{"batch"}, "orden desconocida: 'batch'"},
+      {{"configure", "--particpant", "club"},
+       "opción desconocida: '--particpant'; ¿quería decir '--participant'?"},
+      {{"configure", "--Replace"}, "opción desconocida: '--Replace'; ¿quería decir '--replace'?"},
+      {{"configure", "--zzz"}, "opción desconocida: '--zzz'"},
+      {{"configure", "-x"}, "opción desconocida: '-x'"},
+      {{"configure", "--x"}, "opción desconocida: '--x'"},
+      {{"configure", "--folder", "a", "-r"}, "opción desconocida: '-r'"},
+      // One dash is for one letter: -replace is neither --replace nor -r -e -p...
+      {{"configure", "-replace"},
+       "opción no válida: '-replace' (las opciones de una palabra llevan dos guiones); "
+       "¿quería decir '--replace'?"},
+      {{"configure", "-folder=demo"},
+       "opción no válida: '-folder=demo' (las opciones de una palabra llevan dos guiones); "
+       "¿quería decir '--folder'?"},
+      {{"-version"},
+       "opción no válida: '-version' (las opciones de una palabra llevan dos guiones); "
+       "¿quería decir '--version'?"},
+      {{"configure", "--participant", "clb"},
+       "valor no válido para --participant: 'clb' (use contestant, club, station); ¿quería "
+       "decir 'club'?"},
+  };
+  for (const Caso& caso : casos) {
+    const QStringList a = args(caso.argumentos);
+    SCOPED_TRACE(a.join(u' ').toStdString());
+    EXPECT_EQ(queja(analiza(a)), QString::fromUtf8(caso.queja));
+  }
+}
+
+// After "--" nothing is an option: a backup whose name starts with a dash can
+// still be named.
+TEST(LineaDeOrdenes, TrasDosGuionesNadaEsUnaOpcion) {
+  const std::variant<Orden, command_line::ErrorUso> leido =
+      analiza(args({"restore", "--folder", "demo", "--", "-raro.Mdb"}));
+  ASSERT_EQ(queja(leido), QString());
+  const auto* restaura = std::get_if<OpcionesRestaura>(&std::get<Orden>(leido));
+  ASSERT_NE(restaura, nullptr);
+  EXPECT_EQ(restaura->copia, QStringLiteral("-raro.Mdb"));
+}
+
+// Every help the program prints fits a terminal of 80 columns.
+TEST(LineaDeOrdenes, NingunaAyudaPasaDeOchentaColumnas) {
+  QStringList textos = {textoAyuda({}), textoAyuda(QStringLiteral("help")), textoUso({})};
+  for (const AyudaOrden& orden : ayudaDeLasOrdenes()) {
+    textos << textoAyuda(orden.nombre) << textoUso(orden.nombre);
+  }
+  for (const QString& texto : textos) {
+    ASSERT_FALSE(texto.isEmpty());
+    for (const QString& linea : texto.split(u'\n')) {
+      EXPECT_LE(linea.size(), 80) << linea.toStdString();
+    }
+  }
+  // Nothing is lost in the folding: each option's description is there, word for word.
+  const QString ayuda = textoAyuda(QStringLiteral("configure")).simplified();
+  for (const AyudaOrden& orden : ayudaDeLasOrdenes()) {
+    if (orden.nombre != QLatin1String("configure")) continue;
+    for (const QCommandLineOption& opcion : orden.opciones) {
+      EXPECT_TRUE(ayuda.contains(opcion.description().simplified()))
+          << opcion.description().toStdString();
+    }
   }
 }
 

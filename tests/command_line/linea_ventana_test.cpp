@@ -29,10 +29,22 @@ TEST(LineaVentana, LeeLaCarpetaYRechazaLoDemas) {
 
   EXPECT_TRUE(std::holds_alternative<PideAyuda>(analizaVentana(args({"--help"}))));
   EXPECT_TRUE(std::holds_alternative<PideVersion>(analizaVentana(args({"--version"}))));
-  for (const QStringList& malas : {args({"--batch"}), args({"configure"}), args({"--engine=x"})}) {
+  for (const QStringList& malas :
+       {args({"--batch"}), args({"configure"}), args({"--engine=x"}), args({"-ask-folder"})}) {
     SCOPED_TRACE(malas.join(u' ').toStdString());
     EXPECT_TRUE(std::holds_alternative<ErrorUso>(analizaVentana(malas)));
   }
+}
+
+TEST(LineaVentana, SuAyudaCabeEnOchentaColumnas) {
+  for (const QString& texto : {textoAyudaVentana(), textoUsoVentana()}) {
+    for (const QString& linea : texto.split(u'\n')) {
+      EXPECT_LE(linea.size(), 80) << linea.toStdString();
+    }
+  }
+  // The description of --ask-folder, written as one line, is folded, not cut.
+  EXPECT_TRUE(textoAyudaVentana().simplified().contains(
+      QStringLiteral("pregunta cuál usar en lugar de avisar de que faltan.")));
 }
 
 }  // namespace

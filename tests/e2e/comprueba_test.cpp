@@ -1,7 +1,9 @@
 // check and repair run through the real zelandra-cli on sample databases damaged by
 // hand: each kind of problem planted alone, then all together.
+#include "cli/claves_json.h"
 #include "e2e/carpeta_demo.h"
 #include "e2e/programas.h"
+#include "support/claves_json.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,10 +91,17 @@ class CompruebaYRepara : public ::testing::TestWithParam<CasoAveria>, public Car
     ASSERT_EQ(cli(QStringLiteral("configure"), {QStringLiteral("--no-backup")}).salida, 0);
   }
 
-  QJsonObject json(const Ejecucion& e) {
+  // The document `orden` printed; every key of it is one its manual page documents.
+  QJsonObject json(const Ejecucion& e, const char* orden) {
     QJsonParseError error;
     const QJsonObject o = QJsonDocument::fromJson(e.estandar.toUtf8(), &error).object();
     EXPECT_EQ(error.error, QJsonParseError::NoError) << e;
+    EXPECT_EQ(o[QStringLiteral("format")], QJsonValue(1)) << e;
+    QStringList documentadas;
+    for (const cli::ClaveJson& clave : cli::clavesDe(QString::fromLatin1(orden))) {
+      documentadas.append(clave.ruta);
+    }
+    EXPECT_EQ(testing::sinDocumentar(o, documentadas), QStringList()) << e;
     return o;
   }
 };
@@ -104,7 +113,7 @@ TEST_P(CompruebaYRepara, EncuentraLoPlantadoYReparaLoQuePuede) {
 
   const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
   EXPECT_EQ(check.salida, caso.kinds.empty() ? 0 : 1) << check;
-  const QJsonObject informe = json(check);
+  const QJsonObject informe = json(check, "check");
   EXPECT_EQ(kinds(informe), esperados(caso.kinds)) << check;
   EXPECT_EQ(informe[QStringLiteral("unrepairable")].toInt(), static_cast<int>(caso.quedan.size()));
   EXPECT_EQ(informe[QStringLiteral("repairable")].toInt(),
@@ -113,18 +122,19 @@ TEST_P(CompruebaYRepara, EncuentraLoPlantadoYReparaLoQuePuede) {
 
   const Ejecucion repara = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
   EXPECT_EQ(repara.salida, caso.quedan.empty() ? 0 : 1) << repara;
-  EXPECT_EQ(kinds(json(repara)), esperados(caso.quedan)) << repara;
+  EXPECT_EQ(kinds(json(repara, "repair")), esperados(caso.quedan)) << repara;
   // What repair says remains is what a check finds right after it.
   const Ejecucion despues = cli(QStringLiteral("check"), {QStringLiteral("--json")});
-  EXPECT_EQ(kinds(json(despues)), esperados(caso.quedan)) << despues;
-  EXPECT_EQ(json(despues)[QStringLiteral("problems")], json(repara)[QStringLiteral("problems")]);
+  EXPECT_EQ(kinds(json(despues, "check")), esperados(caso.quedan)) << despues;
+  EXPECT_EQ(json(despues, "check")[QStringLiteral("problems")],
+            json(repara, "repair")[QStringLiteral("problems")]);
   const QString reparada = volcado(concursos());
 
   // A second repair has nothing to change: not the database, not a copy of it.
   const QStringList copiasAntes = QDir(copias()).entryList(QDir::Files);
   const Ejecucion otra = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
   EXPECT_EQ(otra.salida, repara.salida) << otra;
-  EXPECT_TRUE(json(otra)[QStringLiteral("repaired")].toArray().isEmpty()) << otra;
+  EXPECT_TRUE(json(otra, "repair")[QStringLiteral("repaired")].toArray().isEmpty()) << otra;
   EXPECT_EQ(volcado(concursos()), reparada);
   EXPECT_EQ(QDir(copias()).entryList(QDir::Files), copiasAntes);
 }
@@ -142,7 +152,8 @@ TEST_F(CompruebaYRepara, LasHuerfanasSeDicenEnCastellanoYRepararLasBorra) {
   EXPECT_TRUE(check.estandar.contains(QStringLiteral(
       "La tabla ListaProv tiene 2 filas del concurso 500, que no existe. Reparar: se borran.")))
       << check;
-  const QJsonObject informe = json(cli(QStringLiteral("check"), {QStringLiteral("--json")}));
+  const QJsonObject informe =
+      json(cli(QStringLiteral("check"), {QStringLiteral("--json")}), "check");
   const QJsonObject primera = informe[QStringLiteral("problems")].toArray()[0].toObject();
   EXPECT_EQ(primera[QStringLiteral("table")].toString(), QStringLiteral("ListaProv"));
   EXPECT_EQ(primera[QStringLiteral("number")].toInt(), 500);
@@ -186,7 +197,7 @@ TEST_F(CompruebaYRepara, MuchasHuerfanasSeCuentanPorTablaConUnTope) {
     }
     const QJsonObject resto = prov[100];
     EXPECT_EQ(resto[QStringLiteral("kind")].toString(), QStringLiteral("orphan_rows_more"));
-    EXPECT_EQ(resto[QStringLiteral("numbers")].toInt(), 150);
+    EXPECT_EQ(resto[QStringLiteral("other_numbers")].toInt(), 150);
     EXPECT_EQ(resto[QStringLiteral("rows")].toInt(), 150);
     EXPECT_EQ(resto[QStringLiteral("last")].toInt(), 1250);
     EXPECT_EQ(deLaTabla(lista, "ListaCq").size(), 1u);
@@ -194,7 +205,7 @@ TEST_F(CompruebaYRepara, MuchasHuerfanasSeCuentanPorTablaConUnTope) {
 
   const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
   EXPECT_EQ(check.salida, 1) << check;
-  const QJsonObject informe = json(check);
+  const QJsonObject informe = json(check, "check");
   compruebaLista(informe[QStringLiteral("problems")].toArray());
   EXPECT_EQ(informe[QStringLiteral("repairable")].toInt(), 102);
 
@@ -205,7 +216,7 @@ TEST_F(CompruebaYRepara, MuchasHuerfanasSeCuentanPorTablaConUnTope) {
 
   const Ejecucion repara = cli(QStringLiteral("repair"), {QStringLiteral("--json")});
   EXPECT_EQ(repara.salida, 0) << repara;
-  compruebaLista(json(repara)[QStringLiteral("repaired")].toArray());
+  compruebaLista(json(repara, "repair")[QStringLiteral("repaired")].toArray());
   EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM ListaProv")),
             QStringLiteral("0"));
 }
@@ -225,7 +236,7 @@ TEST_F(CompruebaYRepara, UnArchivoDanadoSeDiceYNoSeToca) {
 
   const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
   EXPECT_EQ(check.salida, 1) << check;
-  const QJsonArray problemas = json(check)[QStringLiteral("problems")].toArray();
+  const QJsonArray problemas = json(check, "check")[QStringLiteral("problems")].toArray();
   ASSERT_EQ(problemas.size(), 1) << check;
   EXPECT_EQ(problemas[0][QStringLiteral("kind")].toString(), QStringLiteral("not_sound"));
   EXPECT_FALSE(problemas[0][QStringLiteral("detail")].toString().isEmpty());

@@ -1,8 +1,11 @@
 // Backups before every change, their list and their restoring, and the preview of
 // a configuration, run through the real zelandra-cli as a user runs it.
+#include "cli/claves_json.h"
 #include "e2e/carpeta_demo.h"
 #include "e2e/programas.h"
+#include "support/claves_json.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +49,15 @@ QMap<QString, QString> estado(const QString& carpeta) {
   return resultado;
 }
 
+// The keys the manual page documents for `orden`'s JSON.
+QStringList documentadas(const char* orden) {
+  QStringList rutas;
+  for (const cli::ClaveJson& clave : cli::clavesDe(QString::fromLatin1(orden))) {
+    rutas.append(clave.ruta);
+  }
+  return rutas;
+}
+
 class Copias : public ::testing::Test, public CarpetaDemo {
  protected:
   QStringList listaDeCopias() const { return QDir(copias()).entryList(QDir::Files); }
@@ -77,6 +89,59 @@ TEST_F(Copias, UnaConfiguracionDejaUnaCopiaQueSeAbreYTieneElEstadoDeAntes) {
   EXPECT_NE(volcado(concursos()), antes);
   EXPECT_EQ(sql(copias() + u'/' + CopiaDelReloj, QStringLiteral("PRAGMA quick_check")),
             QStringLiteral("ok"));
+}
+
+// What configure --json and backups --json tell a script: numbers as numbers, the
+// moment in ISO 8601, every key one the manual page documents.
+TEST_F(Copias, ConfigureYBackupsEnJsonDanLoQueHicieron) {
+  creaMuestra();
+  const auto documento = [](const Ejecucion& e, const char* orden) {
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(e.estandar.toUtf8(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << e;
+    EXPECT_EQ(o[QStringLiteral("format")], QJsonValue(1)) << e;
+    EXPECT_EQ(testing::sinDocumentar(o, documentadas(orden)), QStringList()) << e;
+    return o;
+  };
+
+  const Ejecucion primera = cli(QStringLiteral("configure"), {QStringLiteral("--json")});
+  ASSERT_EQ(primera.salida, 0) << primera;
+  const QJsonObject hecha = documento(primera, "configure");
+  EXPECT_EQ(hecha[QStringLiteral("number")], QJsonValue(62));
+  EXPECT_EQ(hecha[QStringLiteral("replaced")], QJsonValue(QJsonValue::Null));
+  EXPECT_EQ(hecha[QStringLiteral("configured")], QJsonValue(true));
+  EXPECT_EQ(hecha[QStringLiteral("status")], QJsonValue(0));
+  EXPECT_EQ(hecha[QStringLiteral("messages")],
+            QJsonArray{QStringLiteral("El concurso ha sido configurado")});
+  EXPECT_EQ(hecha[QStringLiteral("files")][QStringLiteral("contest")].toString(),
+            QDir(demo()).absoluteFilePath(QStringLiteral("Concurso.Mdb")));
+
+  const Ejecucion rechazada = cli(QStringLiteral("configure"), {QStringLiteral("--json")});
+  EXPECT_EQ(rechazada.salida, 3) << rechazada;
+  const QJsonObject noHecha = documento(rechazada, "configure");
+  EXPECT_EQ(noHecha[QStringLiteral("configured")], QJsonValue(false));
+  EXPECT_EQ(noHecha[QStringLiteral("number")], QJsonValue(QJsonValue::Null));
+  EXPECT_EQ(noHecha[QStringLiteral("status")], QJsonValue(3));
+  EXPECT_TRUE(rechazada.errores.startsWith(QStringLiteral("zelandra-cli: el concurso ZELANDRA")))
+      << rechazada;
+
+  const Ejecucion sustituida =
+      cli(QStringLiteral("configure"), {QStringLiteral("--json"), QStringLiteral("--replace")});
+  ASSERT_EQ(sustituida.salida, 0) << sustituida;
+  const QJsonObject otra = documento(sustituida, "configure");
+  EXPECT_EQ(otra[QStringLiteral("number")], QJsonValue(63));
+  EXPECT_EQ(otra[QStringLiteral("replaced")], QJsonValue(62));
+
+  const Ejecucion lista = cli(QStringLiteral("backups"), {QStringLiteral("--json")});
+  ASSERT_EQ(lista.salida, 0) << lista;
+  const QJsonArray copiasJson = documento(lista, "backups")[QStringLiteral("backups")].toArray();
+  ASSERT_EQ(copiasJson.size(), listaDeCopias().size()) << lista;
+  const QJsonObject primeraCopia = copiasJson.last().toObject();  // the oldest
+  EXPECT_EQ(primeraCopia[QStringLiteral("file")].toString(), CopiaDelReloj);
+  EXPECT_EQ(primeraCopia[QStringLiteral("time")].toString(), QStringLiteral("2025-12-31T12:00:00"));
+  EXPECT_EQ(primeraCopia[QStringLiteral("size")],
+            QJsonValue(QFileInfo(copias() + u'/' + CopiaDelReloj).size()));
+  EXPECT_EQ(primeraCopia[QStringLiteral("database")].toString(), QStringLiteral("Concurso.Mdb"));
 }
 
 TEST_F(Copias, UnaEjecucionQueNoCambiaNadaNoDejaCopia) {
@@ -489,17 +554,21 @@ QJsonObject loQueHizo(const QString& base, const QMap<QString, QStringList>& dis
                                "NumeroOrden = %1")
                     .arg(nuevo.toInt()))
           .split(u'|');
+  // Numbers as numbers and dates in ISO 8601, as a script wants them.
+  const auto iso = [](const QString& dia) {
+    return QDate::fromString(dia, QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate);
+  };
   r[QStringLiteral("new_contest")] =
       QJsonObject{{QStringLiteral("number"), nuevo},
                   {QStringLiteral("Concurso"), fila.value(0)},
-                  {QStringLiteral("Edicion"), fila.value(1)},
-                  {QStringLiteral("FechaInicio"), fila.value(2)},
-                  {QStringLiteral("FechaFin"), fila.value(3)},
-                  {QStringLiteral("TipoParticipante"), fila.value(4)},
-                  {QStringLiteral("Categoria"), fila.value(5)},
-                  {QStringLiteral("Referencia"), fila.value(6)},
-                  {QStringLiteral("Locator"), fila.value(7)},
-                  {QStringLiteral("Distrito"), fila.value(8)}};
+                  {QStringLiteral("Edicion"), fila.value(1).toInt()},
+                  {QStringLiteral("FechaInicio"), iso(fila.value(2))},
+                  {QStringLiteral("FechaFin"), iso(fila.value(3))},
+                  {QStringLiteral("TipoParticipante"), fila.value(4).toInt()},
+                  {QStringLiteral("CategoriaConcurso"), fila.value(5)},
+                  {QStringLiteral("MiReferencia"), fila.value(6)},
+                  {QStringLiteral("LocatorConcurso"), fila.value(7)},
+                  {QStringLiteral("DistritoSalida"), fila.value(8)}};
   r[QStringLiteral("active_after")] =
       numero(QStringLiteral("SELECT ConcursoActivo FROM ControlConcursos"));
   return r;
@@ -510,6 +579,7 @@ struct CasoVista {
   QStringList muestra;
   bool configuradoAntes;
   QStringList opciones;
+  const char* ubicacion;  // what new_contest.location says
 };
 
 void PrintTo(const CasoVista& caso, std::ostream* os) {
@@ -575,8 +645,10 @@ TEST_P(VistaPrevia, NoTocaNadaYDiceLoQueConfigureHaceLuego) {
   EXPECT_EQ(previsto[QStringLiteral("layout_changes")], hecho[QStringLiteral("layout_changes")])
       << vista.estandar.toStdString();
   EXPECT_EQ(previsto[QStringLiteral("rows_added")], hecho[QStringLiteral("rows_added")]);
+  EXPECT_EQ(previsto[QStringLiteral("format")], QJsonValue(1));
+  EXPECT_EQ(testing::sinDocumentar(previsto, documentadas("preview")), QStringList()) << vista;
   QJsonObject nuevo = previsto[QStringLiteral("new_contest")].toObject();
-  nuevo.remove(QStringLiteral("Ubicacion"));
+  EXPECT_EQ(nuevo.take(QStringLiteral("location")), QJsonValue(caso.ubicacion)) << vista;
   EXPECT_EQ(nuevo, hecho[QStringLiteral("new_contest")].toObject()) << vista.estandar.toStdString();
   EXPECT_EQ(previsto[QStringLiteral("active")][QStringLiteral("before")], activoAntes);
   EXPECT_EQ(previsto[QStringLiteral("active")][QStringLiteral("after")],
@@ -588,17 +660,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoVista{"primera_configuracion",
                                 {QStringLiteral("--layout"), QStringLiteral("current")},
                                 false,
-                                {QStringLiteral("--participant"), QStringLiteral("club")}},
+                                {QStringLiteral("--participant"), QStringLiteral("club")},
+                                "fixed"},
                       CasoVista{"sustitucion",
                                 {QStringLiteral("--layout"), QStringLiteral("current")},
                                 true,
                                 {QStringLiteral("--replace"), QStringLiteral("--location"),
                                  QStringLiteral("other-district"), QStringLiteral("--district"),
-                                 QStringLiteral("ea3")}},
+                                 QStringLiteral("ea3")},
+                                "other-district"},
                       CasoVista{"diseno_antiguo",
                                 {},
                                 false,
-                                {QStringLiteral("--reference"), QStringLiteral("zz")}}),
+                                {QStringLiteral("--reference"), QStringLiteral("zz"),
+                                 QStringLiteral("--location"), QStringLiteral("same-district")},
+                                "same-district"}),
     [](const ::testing::TestParamInfo<CasoVista>& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(Copias, LaVistaPreviaDaElEstadoQueDariaConfigure) {

@@ -72,6 +72,9 @@ TEST_F(ModoLote, SinReplaceUnaSegundaConfiguracionNoCambiaNada) {
 
   EXPECT_EQ(e.salida, 3) << e;
   EXPECT_EQ(e.cajas(), PrimeraPregunta);
+  EXPECT_EQ(e.errores,
+            QStringLiteral("zelandra-cli: el concurso ZELANDRA, edición 2025, ya está configurado "
+                           "con el número 62; --replace lo sustituye por esta configuración\n"));
   EXPECT_EQ(huellas(demo()), antes);
 }
 
@@ -198,10 +201,12 @@ TEST_P(RechazosLote, SalenConUnoSinConfigurar) {
 
   EXPECT_EQ(e.salida, 1) << e;
   EXPECT_EQ(e.cajas(), GetParam().estandar);
+  // Standard error is the program's one line, which says what stopped it.
+  EXPECT_TRUE(e.errores.startsWith(QStringLiteral("zelandra-cli: "))) << e;
+  EXPECT_EQ(e.errores.count(u'\n'), 1) << e;
+  EXPECT_TRUE(e.errores.endsWith(u'\n')) << e;
   if (GetParam().enErrores) {
     EXPECT_TRUE(e.errores.contains(QString::fromUtf8(GetParam().enErrores))) << e;
-  } else {
-    EXPECT_EQ(e.errores, QString());
   }
   EXPECT_EQ(volcado(concursos()), antes);
   // A run that changes nothing leaves no copy.
@@ -299,6 +304,9 @@ TEST_F(ModoLote, SinEstacionBaseAvisaYSaleConUno) {
 
   EXPECT_EQ(e.salida, 1) << e;
   EXPECT_EQ(e.cajas(), SinEstacionBase);
+  EXPECT_EQ(e.errores, QStringLiteral("zelandra-cli: no hay estación base en el libro '%1': "
+                                      "defínala en el Módulo Estación Base de Tesmora\n")
+                           .arg(QDir(demo()).absoluteFilePath(QStringLiteral("RadioLog.Mdb"))));
   EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT COUNT(*) FROM Concursos")),
             QStringLiteral("0"));
   EXPECT_EQ(sql(concursos(), QStringLiteral("SELECT UltimoConcurso FROM ControlConcursos")),
@@ -407,6 +415,23 @@ TEST_F(ModoLote, CadaOrdenDiceQueLaCarpetaNoLoEs) {
       EXPECT_EQ(e.salida, 2) << e;
       EXPECT_TRUE(e.errores.contains(QString::fromUtf8(dice))) << e;
     }
+  }
+}
+
+// A folder where Tesmora never worked is named, whichever command is given it.
+TEST_F(ModoLote, UnaCarpetaSinBasesDeTesmoraSeNombra) {
+  const QString vacia = carpeta_.fichero(QStringLiteral("vacía"));
+  ASSERT_TRUE(QDir().mkpath(vacia));
+  for (const QString& orden : {QStringLiteral("configure"), QStringLiteral("preview"),
+                               QStringLiteral("check"), QStringLiteral("repair")}) {
+    SCOPED_TRACE(orden.toStdString());
+    const Ejecucion e = zelandraCli({orden, QStringLiteral("--folder"), vacia}, carpeta_.ruta());
+    EXPECT_EQ(e.salida, 2) << e;
+    EXPECT_TRUE(e.errores.startsWith(QStringLiteral("zelandra-cli: "))) << e;
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("'%1'").arg(vacia))) << e;
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("Tesmora"))) << e;
+    EXPECT_EQ(e.errores.count(u'\n'), 1) << e;
+    EXPECT_TRUE(QDir(vacia).isEmpty()) << e;
   }
 }
 
@@ -655,10 +680,6 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {Configure, Folder},
                 QStringLiteral("falta el valor de --folder")},
-        CasoUso{"folder_repetida",
-                false,
-                {Configure, Folder, Demo, QStringLiteral("--folder=otra")},
-                QStringLiteral("--folder aparece más de una vez")},
         CasoUso{"motor_desconocido",
                 false,
                 {Configure, Folder, Demo, QStringLiteral("--engine"), QStringLiteral("mysql")},
@@ -674,6 +695,21 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {Configure, Folder, Demo, QStringLiteral("--district=ea2")},
                 QStringLiteral("--district solo vale con --location other-district")},
+        // One dash is for one letter: no guessing what "-replace" meant.
+        CasoUso{"opcion_larga_con_un_guion",
+                false,
+                {Configure, Folder, Demo, QStringLiteral("-replace")},
+                QStringLiteral("zelandra-cli: opción no válida: '-replace' (las opciones de una "
+                               "palabra llevan dos guiones); ¿quería decir '--replace'?\n")},
+        CasoUso{"orden_mal_escrita",
+                false,
+                {QStringLiteral("configre"), Folder, Demo},
+                QStringLiteral("zelandra-cli: orden desconocida: 'configre'; ¿quería decir "
+                               "'configure'?\n")},
+        CasoUso{"ventana_con_opcion_larga_de_un_guion",
+                true,
+                {QStringLiteral("-ask-folder")},
+                QStringLiteral("¿quería decir '--ask-folder'?")},
         CasoUso{"argumento_suelto",
                 false,
                 {Configure, Demo},
@@ -710,6 +746,7 @@ TEST(AyudaZelandra, ListaLasOrdenesYLasOpcionesEnCastellano) {
        {"Uso: zelandra-cli configure", "--folder CARPETA", "--participant contestant|club|station",
         "--location fixed|same-district|other-district", "--district TEXTO", "--reference TEXTO",
         "--replace", "--engine sqlite|odbc", "--odbc-driver NOMBRE", "Salida: 0"}},
+      {false, {QStringLiteral("help"), QStringLiteral("help")}, {"Uso: zelandra-cli help [ORDEN]"}},
       {false,
        {QStringLiteral("create-sample"), QStringLiteral("--help")},
        {"create-sample CARPETA", "--callsign INDICATIVO", "--book NOMBRE", "--layout old|current",
@@ -730,6 +767,9 @@ TEST(AyudaZelandra, ListaLasOrdenesYLasOpcionesEnCastellano) {
     ASSERT_EQ(e.salida, 0) << e;
     for (const char* texto : caso.dice) {
       EXPECT_TRUE(e.estandar.contains(QString::fromUtf8(texto))) << texto << "\n" << e;
+    }
+    for (const QString& linea : e.estandar.split(u'\n')) {
+      EXPECT_LE(linea.size(), 80) << linea.toStdString();
     }
   }
 }

@@ -20,6 +20,10 @@ ficheros=(
   usr/share/man/man1/zelandra-cli.1.gz
   usr/share/doc/zelandra/copyright
   usr/share/doc/zelandra/changelog.gz
+  usr/share/bash-completion/completions/zelandra
+  usr/share/bash-completion/completions/zelandra-cli
+  usr/share/zsh/vendor-completions/_zelandra
+  usr/share/zsh/vendor-completions/_zelandra-cli
 )
 
 # cmake --install, into a root of its own.
