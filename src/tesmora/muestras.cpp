@@ -74,10 +74,9 @@ FicherosMuestra creaMuestra(engine::Engine& motor, const OpcionesMuestra& opcion
   });
   creaBase(motor, ficheros.FicheroConcursos, tablasConcursos(opciones.concursos),
            [&](engine::Database& base) {
-             const engine::Value ultimo = std::int32_t{opciones.UltimoConcurso};
              anadeFila(base, QStringLiteral("ControlConcursos"),
-                       {{QStringLiteral("UltimoConcurso"), ultimo},
-                        {QStringLiteral("ConcursoActivo"), ultimo}});
+                       {{QStringLiteral("UltimoConcurso"), std::int32_t{opciones.UltimoConcurso}},
+                        {QStringLiteral("ConcursoActivo"), engine::Value()}});
            });
   creaBase(motor, ficheros.FicheroLibro, tablasLibro(opciones.libro), [&](engine::Database& base) {
     if (!opciones.estacionBase) return;

@@ -26,7 +26,9 @@ struct OpcionesMuestra {
   DisenoConcursos concursos = DisenoConcursos::Antiguo;
   DisenoLibro libro = DisenoLibro::Nuevo;
 
-  // The one row of ControlConcursos: UltimoConcurso and ConcursoActivo.
+  // The one row of ControlConcursos. UltimoConcurso: the contests made before were
+  // deleted since, and Concursos is empty. ConcursoActivo: Null, no contest active,
+  // as no contest exists for it to name.
   int UltimoConcurso = 61;
 };
 
@@ -41,6 +43,8 @@ FicherosMuestra ficherosMuestra(const OpcionesMuestra& opciones);
 
 // Creates the three databases through `motor`, each table empty but for the registry
 // row (when a book is named), the row of ControlConcursos and the base station.
+// The contest database is consistent: `zelandra-cli check` finds nothing in it but
+// an older layout, when that is the layout asked for.
 // Refuses, before creating anything, when any of the three names opens already
 // (EngineError naming the file); any other engine error passes through, possibly
 // after some of the files were made.

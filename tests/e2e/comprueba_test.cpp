@@ -256,5 +256,62 @@ TEST_F(CompruebaYRepara, UnArchivoDanadoSeDiceYNoSeToca) {
   EXPECT_EQ(huellas(demo()), antes);
 }
 
+// A sample as create-sample makes it is a sound database: check finds nothing in
+// one of the current layout, and in one of the older layout only the layouts that
+// repair (or the start-up) brings up to date, after which nothing remains.
+struct CasoMuestra {
+  const char* nombre;
+  QStringList opciones;            // of create-sample
+  std::vector<const char*> kinds;  // what check reports on the fresh sample
+  QString concursos;               // the contest database, in the sample's folder
+};
+
+void PrintTo(const CasoMuestra& caso, std::ostream* os) {
+  *os << caso.nombre;
+}
+
+const CasoMuestra kMuestras[] = {
+    {"por_omision", {}, {"layout_outdated", "layout_outdated"}, QStringLiteral("Concurso.Mdb")},
+    {"diseno_actual",
+     {QStringLiteral("--layout"), QStringLiteral("current")},
+     {},
+     QStringLiteral("Concurso.Mdb")},
+    {"libro_con_nombre_y_libro_antiguo",
+     {QStringLiteral("--layout"), QStringLiteral("current"), QStringLiteral("--book"),
+      QStringLiteral("Club 2008"), QStringLiteral("--logbook"), QStringLiteral("old")},
+     {},
+     QStringLiteral("ConcursosDeClub 2008.Mdb")},
+};
+
+class MuestraNueva : public ::testing::TestWithParam<CasoMuestra>, public CarpetaDemo {};
+
+TEST_P(MuestraNueva, PasaLaComprobacion) {
+  const CasoMuestra& caso = GetParam();
+  ASSERT_NO_FATAL_FAILURE(creaMuestra(caso.opciones));
+  ASSERT_TRUE(QFile::exists(demo() + u'/' + caso.concursos));
+
+  const Ejecucion check = cli(QStringLiteral("check"), {QStringLiteral("--json")});
+  EXPECT_EQ(check.salida, caso.kinds.empty() ? 0 : 1) << check;
+  const QJsonObject informe = QJsonDocument::fromJson(check.estandar.toUtf8()).object();
+  EXPECT_EQ(kinds(informe), esperados(caso.kinds)) << check;
+  EXPECT_EQ(informe[QStringLiteral("unrepairable")].toInt(), 0) << check;
+  if (caso.kinds.empty()) {
+    const Ejecucion texto = cli(QStringLiteral("check"));
+    EXPECT_EQ(texto.salida, 0) << texto;
+    EXPECT_FALSE(texto.estandar.contains(QStringLiteral("no existe"))) << texto;
+    return;
+  }
+  ASSERT_EQ(cli(QStringLiteral("repair"), {QStringLiteral("--no-backup")}).salida, 0);
+  const Ejecucion despues = cli(QStringLiteral("check"), {QStringLiteral("--json")});
+  EXPECT_EQ(despues.salida, 0) << despues;
+  EXPECT_TRUE(kinds(QJsonDocument::fromJson(despues.estandar.toUtf8()).object()).isEmpty())
+      << despues;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, MuestraNueva, ::testing::ValuesIn(kMuestras),
+                         [](const ::testing::TestParamInfo<CasoMuestra>& caso) {
+                           return std::string(caso.param.nombre);
+                         });
+
 }  // namespace
 }  // namespace zelandra

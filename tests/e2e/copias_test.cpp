@@ -633,8 +633,10 @@ TEST_P(VistaPrevia, NoTocaNadaYDiceLoQueConfigureHaceLuego) {
                             {QStringLiteral("rows"), filas},
                             {QStringLiteral("replaced"), true}};
   }
-  const QJsonValue activoAntes =
-      sql(concursos(), QStringLiteral("SELECT ConcursoActivo FROM ControlConcursos")).toInt();
+  // A fresh sample names no active contest: Null.
+  const QString activo =
+      sql(concursos(), QStringLiteral("SELECT ConcursoActivo FROM ControlConcursos"));
+  const QJsonValue activoAntes = activo.isEmpty() ? QJsonValue() : QJsonValue(activo.toInt());
 
   const Ejecucion configura = cli(QStringLiteral("configure"), caso.opciones);
   ASSERT_EQ(configura.salida, 0) << configura;

@@ -41,7 +41,7 @@ TEST_F(ModoLote, PrimeraConfiguracionGrabaElConcursoConElNumeroSiguiente) {
   creaMuestra();
   ASSERT_EQ(sql(concursos(),
                 QStringLiteral("SELECT UltimoConcurso, ConcursoActivo FROM ControlConcursos")),
-            QStringLiteral("61|61"));
+            QStringLiteral("61|"));
 
   const Ejecucion e = lote();
 

@@ -50,11 +50,12 @@ TEST_P(MuestrasTest, PorDefectoNombresFijosYEstacionDeBurgos) {
       concursos->OpenRecordset(QStringLiteral("ControlConcursos"));
   ASSERT_FALSE(control->Eof());
   std::int64_t ultimo = 0;
-  std::int64_t activo = 0;
   ASSERT_TRUE(control->GetValue(QStringLiteral("UltimoConcurso")).toWholeNumber(ultimo));
-  ASSERT_TRUE(control->GetValue(QStringLiteral("ConcursoActivo")).toWholeNumber(activo));
   EXPECT_EQ(ultimo, 61);
-  EXPECT_EQ(activo, 61);
+  // No contest exists, so none is active: a ConcursoActivo naming a missing
+  // contest is what check reports.
+  EXPECT_TRUE(control->GetValue(QStringLiteral("ConcursoActivo")).isNull());
+  EXPECT_TRUE(concursos->OpenRecordset(QStringLiteral("Concursos"))->Eof());
   control->MoveNext();
   EXPECT_TRUE(control->Eof());
 
