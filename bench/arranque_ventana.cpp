@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from the start of main to the first paint of a window: the ZELANDRA window
 // on the databases of a folder (start-up included: the engine's choice, locating,
 // upgrades, base

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one command, its output thrown away, and prints what it cost: wall
 // seconds, CPU seconds (user and system, to the microsecond, which time(1)
 // rounds to hundredths) and peak resident memory in KiB. Exit status 0 or 1 (a

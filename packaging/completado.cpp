@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "completado.h"
 
 #include "cli/linea_de_ordenes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the shell completion of both programs into a folder:
 //   genera_completado CARPETA
 // bash/zelandra, bash/zelandra-cli, zsh/_zelandra and zsh/_zelandra-cli.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the manual pages zelandra.1 and zelandra-cli.1 into a folder:
 //   genera_manual CARPETA VERSION FECHA
 #include "escribe_fichero.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the Windows programs carry inside: the emblem as icons (drawn from
 # data/zelandra.svg at build time, for the Windows kit reads no SVG), Qt's Spanish
 # translation, and each .exe's own icon, version information and manifest.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiling for 32-bit Windows with Debian's mingw-w64 (the posix-thread
 # compilers, which std::thread and Qt need). Used to build the Qt kit and, through
 # the kit's own qt-cmake, the programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program: the configuration window on the databases of a working
 // folder.
 #include "app/elige_motor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line program: the configuration, and the commands around it,
 // without a screen. It links the core and Qt's Core and Sql modules only.
 #include "app/elige_motor.h"

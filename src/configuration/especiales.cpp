@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "configuration/especiales.h"
 
 #include "configuration/formulario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql/access_dialect.h"
 
 #include "engine/conversion.h"

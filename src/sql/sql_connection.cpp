@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql/sql_connection.h"
 
 #include "sql/sql_where.h"

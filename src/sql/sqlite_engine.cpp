@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql/sqlite_engine.h"
 
 #include "engine/engine_error.h"

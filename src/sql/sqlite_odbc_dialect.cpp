@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql/sqlite_odbc_dialect.h"
 
 #include "sql/sqlite_dialect.h"

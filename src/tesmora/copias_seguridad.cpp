@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tesmora/copias_seguridad.h"
 
 #include "engine/engine_error.h"

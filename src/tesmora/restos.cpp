@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tesmora/restos.h"
 
 #include "engine/engine_error.h"

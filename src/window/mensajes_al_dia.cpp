@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/mensajes_al_dia.h"
 
 #include "window/ventana_zelandra.h"

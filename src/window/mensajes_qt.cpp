@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/mensajes_qt.h"
 
 #include "window/aplicacion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/opciones_de_qt.h"
 
 #include <QLatin1StringView>

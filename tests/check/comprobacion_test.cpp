@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Repairing what an interrupted installer left, all or nothing: a failure at any
 // write of the repair leaves the contest database as it was.
 

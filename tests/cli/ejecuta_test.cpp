@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelandra-cli's commands run in the test's own process, on databases the test
 // chooses: what they print and the statuses they end with.
 #include "cli/ejecuta.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelandra-cli's command line read without starting a process: what each
 // command line means, and what is refused with which complaint.
 #include "cli/linea_de_ordenes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's command line read without starting it.
 #include "command_line/linea_ventana.h"
 

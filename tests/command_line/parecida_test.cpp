@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nearest known word to a mistyped one.
 #include "command_line/parecida.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A click on "Aceptar y CONFIGURAR" on a contest database where the contest was
 // never configured: the checks of the participant's data, and everything a first
 // configuration stores, read back through a fresh connection.

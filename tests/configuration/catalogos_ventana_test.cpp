@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogs/categorias.h"
 #include "catalogs/provincias.h"
 #include "configuration/formulario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole configuration run through the SQL backend with the Access dialect, on a
 // driver that records every statement instead of running it: what the run sends
 // to a Jet file must be SQL that Jet accepts, and the writes that decide the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writers of the contest's lists and summary, driven one at a time on a loaded
 // window, and the category label as the contest row and the summary receive it.
 

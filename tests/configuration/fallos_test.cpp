@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A configuration that fails part-way leaves the databases exactly as they were
 // before the click, the earlier configuration included, and the engine's error
 // reaches the caller.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuring the contest again over an earlier configuration of the same name and
 // edition: the two questions, and what a replacement deletes and keeps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check and repair run through the real zelandra-cli on sample databases damaged by
 // hand: each kind of problem planted alone, then all together.
 #include "cli/claves_json.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two runs of zelandra-cli started together on the same folder, many times: the
 // second waits for the first's transaction or is refused as locked, and the
 // databases end with exactly one configuration of the contest and no list row

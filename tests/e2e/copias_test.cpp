@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backups before every change, their list and their restoring, and the preview of
 // a configuration, run through the real zelandra-cli as a user runs it.
 #include "cli/claves_json.h"

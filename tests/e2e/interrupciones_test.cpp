@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelandra-cli killed (SIGKILL) at moments spread over its run, for each command
 // that changes or copies the databases: afterwards the contest database is as it
 // was or as a whole run leaves it, never in between, and the next run leaves

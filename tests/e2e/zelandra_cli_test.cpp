@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real programs run as a user or a script runs them: on sample databases in a
 // temporary folder, the clock fixed with faketime, the results read back with the
 // sqlite3 command-line tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test programs of the core run inside a QCoreApplication, as the program does:
 // Qt's SQL drivers are plugins and look for their application object.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Widget tests need a QApplication; CTest runs them on the offscreen platform.
 #include <QApplication>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion as the user's bash runs it: the generated scripts sourced,
 # their function called on a command line (COMP_WORDS, COMP_CWORD), COMPREPLY read
 # back; the backups restore offers come from the real zelandra-cli. With zsh on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary root, as `cmake --install` does for a user,
 # and checks what a desktop reads with the desktop's own tools:
 #   instalacion.sh BUILD_FOLDER

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages as mandoc and man read them: mandoc's lint finds nothing to warn
 # about, and on an ASCII terminal (LANG=C) every accented letter is written as a
 # roff escape that degrades to its plain letter, never to a '?' inside a word.

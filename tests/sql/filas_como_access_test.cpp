@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql/odbc_engine.h"
 #include "support/carpeta_temporal.h"
 #include "support/lanza.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole configuration and its replacement through the real ODBC driver manager,
 // its trace switched on, rows addressed as on an Access file, on the SQLite3 ODBC
 // driver: the trace shows what every statement bound, as the Access driver would

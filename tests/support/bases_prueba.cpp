@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bases_prueba.h"
 
 #include "sql/sqlite_engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "motor_con_fallos.h"
 
 #include "engine/engine_error.h"

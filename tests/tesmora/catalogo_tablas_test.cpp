@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tesmora/catalogo_tablas.h"
 
 #include "support/bases_prueba.h"

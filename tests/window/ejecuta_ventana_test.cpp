@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ejecuta_ventana.h"
 
 #include "app/elige_motor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/pide_carpeta.h"
 
 #include "support/carpeta_temporal.h"

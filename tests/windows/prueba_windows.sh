@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows programs that ship, tried under Wine as a user runs them:
 #   prueba_windows.sh CASO
 # with, in the environment, ZELANDRA_WINDOWS (the Windows build's folder),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Running the 32-bit Windows programs under Wine on a machine that cannot run
 # 32-bit x86 code itself: every Wine process runs through qemu-user. Sourced by
 # the Windows tests.
