@@ -16,9 +16,8 @@ QString textoOVacio(const engine::Value& valor) {
 // The log book, opened by the start-up's first reading of it or here, is let go
 // before returning, on every path: it is a database of its own, apart from
 // BaseConcursos. An engine error passes on; the handles close as it does.
-bool Formulario::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia,
-                                    QString& Prefijo, QString& Indicativo) {
-  bool resultado = true;
+std::optional<DatosEstacion> Formulario::ObtieneLocatoryDME() {
+  std::optional<DatosEstacion> resultado;
   const auto suelta = qScopeGuard([this] { libro_.reset(); });
   std::unique_ptr<engine::Recordset> estacion = libro().OpenRecordset(QStringLiteral("EstacionBase"));
 
@@ -30,16 +29,17 @@ bool Formulario::ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Pro
     aviso.botones = Botones::Aceptar;
     aviso.icono = Icono::Ninguno;
     mensajes_.muestra(aviso);
-    resultado = false;
   } else {
     // Only the first row counts. Only the province changes case, so that the
     // catalogue search compares upper-case names; the rest goes on as stored.
     const engine::Value indicativo = estacion->GetValue(QStringLiteral("Indicativo"));
-    Indicativo = indicativo.toText();
-    Locator = textoOVacio(estacion->GetValue(QStringLiteral("QraLocator")));
-    Provincia = textoOVacio(estacion->GetValue(QStringLiteral("Provincia"))).toUpper();
-    DME = textoOVacio(estacion->GetValue(QStringLiteral("CodigoMunicipio")));
-    Prefijo = textoOVacio(indicativo).left(3);
+    resultado = DatosEstacion{
+        .Locator = textoOVacio(estacion->GetValue(QStringLiteral("QraLocator"))),
+        .DME = textoOVacio(estacion->GetValue(QStringLiteral("CodigoMunicipio"))),
+        .Provincia = textoOVacio(estacion->GetValue(QStringLiteral("Provincia"))).toUpper(),
+        .Prefijo = textoOVacio(indicativo).left(3),
+        .Indicativo = indicativo.toText(),
+    };
   }
 
   estacion->Close();

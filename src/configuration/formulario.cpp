@@ -69,12 +69,17 @@ bool Formulario::Form_Load() {
     e_.BaseConcursos = actualizacion().termina();
   }
   AbreBaseConcursos();
-  if (!ObtieneLocatoryDME(e_.LocatorEstacion, e_.DmeEstacion, e_.ProvinciaEstacion,
-                          e_.PrefijoEstacion, e_.IndicativoEstacion)) {
+  const std::optional<DatosEstacion> estacion = ObtieneLocatoryDME();
+  if (!estacion) {
     // The user has been told that no base station is defined.
     cierra(e_);
     return false;
   }
+  e_.LocatorEstacion = estacion->Locator;
+  e_.DmeEstacion = estacion->DME;
+  e_.ProvinciaEstacion = estacion->Provincia;
+  e_.PrefijoEstacion = estacion->Prefijo;
+  e_.IndicativoEstacion = estacion->Indicativo;
   CargaDatosConcurso();
   CreaMatriculas();
   ObtieneMatricula(e_.MatriculaEstacion, e_.ProvinciaEstacion);

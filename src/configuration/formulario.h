@@ -56,6 +56,16 @@ enum class ResultadoAceptar {
 // Tesmora would wait too.
 enum class Bloqueo { TrasLasPreguntas, DesdeLaBusqueda };
 
+// The base station as the log book holds it (ObtieneLocatoryDME): the province
+// in capitals, the prefix the callsign's first three characters.
+struct DatosEstacion {
+  QString Locator;
+  QString DME;
+  QString Provincia;
+  QString Prefijo;
+  QString Indicativo;
+};
+
 // What BorraConcursoAnterior did.
 enum class Borrado {
   Hecho,             // confirmed: the earlier configuration is deleted, the lock held
@@ -124,6 +134,13 @@ class Formulario {
   // the typed one (its upper-case form, by Unicode rules).
   static QChar KeyPress(QChar tecla);
 
+ private:
+  // Tests reach the state directly to set up what no user can (entries in the
+  // hidden lists that the contest never fills), and run the steps one at a time.
+  friend struct AccesoDePrueba;
+
+  // The steps of the events above, in the order the events run them: private, so
+  // that no front end can run one out of its order.
   // Operations of the start-up. CompruebaBaseConcursos, which the start-up runs
   // right after LocalizaFicheros, before any change, throws when the contest
   // database is damaged (the engine's own check) or lacks a table the
@@ -138,8 +155,9 @@ class Formulario {
   void ActualizaConcursosModos();
   void IniciaModosNuevos();
   void AbreBaseConcursos();
-  bool ObtieneLocatoryDME(QString& Locator, QString& DME, QString& Provincia, QString& Prefijo,
-                          QString& Indicativo);
+  // The base station, the log book's first row of EstacionBase; nothing, once the
+  // user has been told, when there is none.
+  std::optional<DatosEstacion> ObtieneLocatoryDME();
   void CargaDatosConcurso();
   void CreaMatriculas();
   void ObtieneMatricula(QString& Matricula, QString& Provincia);
@@ -171,10 +189,6 @@ class Formulario {
   void GrabaResumenCabrillo();
   void RellenaResumenCabrillo();
 
- private:
-  // Tests reach the state directly to set up what no user can (entries in the
-  // hidden lists that the contest never fills).
-  friend struct AccesoDePrueba;
 
   QString& caja(Caja caja);
   void BorraLista(const QString& tabla);

@@ -22,7 +22,7 @@ class CatalogosVentana : public ::testing::Test {
 };
 
 TEST_F(CatalogosVentana, CreaCategoriasLlenaAmbasListasALaParYProponeLaPrimeraCategoria) {
-  formulario.CreaCategorias();
+  AccesoDePrueba::CreaCategorias(formulario);
 
   ASSERT_EQ(e.ListaCategorias.ListCount(), 43);
   ASSERT_EQ(e.ListaCategoriasCabrillo.ListCount(), 43);
@@ -41,7 +41,7 @@ TEST_F(CatalogosVentana, CreaCategoriasLlenaAmbasListasALaParYProponeLaPrimeraCa
 }
 
 TEST_F(CatalogosVentana, ElegirUnaCategoriaPoneEnCategoriaElNombreCabrilloDeEsaPosicion) {
-  formulario.CreaCategorias();
+  AccesoDePrueba::CreaCategorias(formulario);
   struct Caso {
     bool espanola;  // the choice is made in ListaCategoriasCabrillo
     int posicion;
@@ -69,7 +69,7 @@ TEST_F(CatalogosVentana, ElegirUnaCategoriaPoneEnCategoriaElNombreCabrilloDeEsaP
 }
 
 TEST_F(CatalogosVentana, UnaSeleccionSinEntradaElegidaNoTocaCategoria) {
-  formulario.CreaCategorias();
+  AccesoDePrueba::CreaCategorias(formulario);
   e.Categoria = QStringLiteral("CONCURSANTE");
   e.ListaCategorias.ListIndex = -1;
   e.ListaCategoriasCabrillo.ListIndex = -1;
@@ -80,8 +80,8 @@ TEST_F(CatalogosVentana, UnaSeleccionSinEntradaElegidaNoTocaCategoria) {
 
 TEST_F(CatalogosVentana, CreaMatriculasLlenaCodigosYNombresALaParUnaVezHubieraLoQueHubiera) {
   e.ListaMatricula.AddItem(QStringLiteral("XX"));
-  formulario.CreaMatriculas();
-  formulario.CreaMatriculas();
+  AccesoDePrueba::CreaMatriculas(formulario);
+  AccesoDePrueba::CreaMatriculas(formulario);
 
   const auto catalogo = catalogs::provincias();
   ASSERT_EQ(e.ListaMatricula.ListCount(), 51);
@@ -102,10 +102,10 @@ class ObtieneMatricula : public CatalogosVentana,
                          public ::testing::WithParamInterface<CasoMatricula> {};
 
 TEST_P(ObtieneMatricula, NormalizaLaVarianteYLuegoBuscaEnElCatalogoExactamente) {
-  formulario.CreaMatriculas();
+  AccesoDePrueba::CreaMatriculas(formulario);
   QString matricula = QStringLiteral("XX");  // an earlier value never survives
   QString provincia = QString::fromUtf8(GetParam().provincia);
-  formulario.ObtieneMatricula(matricula, provincia);
+  AccesoDePrueba::ObtieneMatricula(formulario, matricula, provincia);
   EXPECT_EQ(matricula, QString::fromUtf8(GetParam().matricula));
   EXPECT_EQ(provincia, QString::fromUtf8(GetParam().provinciaDespues));
 }

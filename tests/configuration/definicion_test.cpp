@@ -58,7 +58,7 @@ TEST(CargaDatosConcurso, PoneLasConstantesDelConcursoYNoTocaLasDemasEntradas) {
   DatosConcurso& datos = AccesoDePrueba::estado(formulario).datos;
   for (int n = 0; n < DatosConcurso::Entradas; ++n) datos[n] = QStringLiteral("sin tocar");
 
-  formulario.CargaDatosConcurso();
+  AccesoDePrueba::CargaDatosConcurso(formulario);
 
   for (int n = 0; n < DatosConcurso::Entradas; ++n) EXPECT_EQ(datos[n], constanteEsperada(n)) << n;
   // Set later by the start-up, the participant options and the accept flow, or
@@ -79,7 +79,7 @@ class FilaPendiente : public ::testing::TestWithParam<Motor> {
     formulario.emplace(bases->motor(), mensajes, QDate(2025, 6, 15));
     EstadoVentana& e = AccesoDePrueba::estado(*formulario);
     e.FicheroConcursos = bases->ficheros().FicheroConcursos;
-    formulario->AbreBaseConcursos();
+    AccesoDePrueba::AbreBaseConcursos(*formulario);
     e.TablaConcursos = e.BaseConcursos->OpenRecordset(QStringLiteral("Concursos"));
     e.TablaConcursos->AddNew();
   }
@@ -104,7 +104,7 @@ class FilaPendiente : public ::testing::TestWithParam<Motor> {
 };
 
 TEST_P(FilaPendiente, GrabaCamposLogicosSetsPositions81To125) {
-  formulario->GrabaCamposLogicos();
+  AccesoDePrueba::GrabaCamposLogicos(*formulario);
 
   engine::Recordset& fila = *formulario->estado().TablaConcursos;
   EXPECT_TRUE(fila.GetValue(80).isNull());
@@ -121,7 +121,7 @@ TEST_P(FilaPendiente, GrabaCamposLogicosSetsPositions81To125) {
 }
 
 TEST_P(FilaPendiente, GrabaReglasIntercambioFijaLasCincoReglasPorSuNombre) {
-  formulario->GrabaReglasIntercambio();
+  AccesoDePrueba::GrabaReglasIntercambio(*formulario);
 
   engine::Recordset& fila = *formulario->estado().TablaConcursos;
   const char* const reglas[] = {"PrimerNumero", "PrimeraLetra", "SegundaLetra", "TerceraLetra",

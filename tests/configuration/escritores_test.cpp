@@ -62,7 +62,7 @@ TEST_P(GrabaEspecialesTest, UnaFilaPorEntradaConElNumeroNuevo) {
   Programa p(bases.motor());
   ASSERT_TRUE(p.formulario.Form_Load());
   p.e().datos[Entrada::NumeroOrden] = QString::number(kNumero);
-  if (caso.deCreaEspeciales) p.formulario.CreaEspeciales();
+  if (caso.deCreaEspeciales) AccesoDePrueba::CreaEspeciales(p.formulario);
   for (const auto& entrada : caso.listas) {
     p.e().ListaEstEsp.AddItem(QString::fromUtf8(entrada[0]));
     p.e().ListaPreEsp.AddItem(QString::fromUtf8(entrada[1]));
@@ -73,7 +73,7 @@ TEST_P(GrabaEspecialesTest, UnaFilaPorEntradaConElNumeroNuevo) {
     p.e().ListaPuntosRefEsp.AddItem(QString::fromUtf8(entrada[6]));
   }
 
-  p.formulario.GrabaEspeciales();
+  AccesoDePrueba::GrabaEspeciales(p.formulario);
 
   const Filas filas =
       leeFilas(*bases.abre(bases.ficheros().FicheroConcursos), QStringLiteral("ListaEspeciales"));
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, GrabaEspecialesTest,
 
 struct CasoExclusion {
   const char* nombre;
-  void (Formulario::*escritor)();
+  void (*escritor)(Formulario&);
   const char* tabla;
   ListaOculta EstadoVentana::*fuente;
   const char* campo;
@@ -110,7 +110,7 @@ void PrintTo(const CasoExclusion& caso, std::ostream* os) {
 
 const CasoExclusion kExclusiones[] = {
     {"Provincias",
-     &Formulario::GrabaProvincias,
+     &AccesoDePrueba::GrabaProvincias,
      "ListaProv",
      &EstadoVentana::Listaprov,
      "CodigoProv",
@@ -119,7 +119,7 @@ const CasoExclusion kExclusiones[] = {
      {true, false, false, true},
      tesmora::PosicionConcursos::ProvinciaPropiaExcluida},
     {"Distritos",
-     &Formulario::GrabaDistritos,
+     &AccesoDePrueba::GrabaDistritos,
      "ListaDistritos",
      &EstadoVentana::ListaDistritos,
      "CodigoDistrito",
@@ -128,7 +128,7 @@ const CasoExclusion kExclusiones[] = {
      {true, false, false, false, true},
      tesmora::PosicionConcursos::DistritoPropioExcluido},
     {"Paises",
-     &Formulario::GrabaPaises,
+     &AccesoDePrueba::GrabaPaises,
      "ListaPaises",
      &EstadoVentana::ListaExPaises,
      "DxccExcluido",
@@ -136,7 +136,7 @@ const CasoExclusion kExclusiones[] = {
      nullptr,
      {}},
     {"ZonasCq",
-     &Formulario::GrabaZonasCq,
+     &AccesoDePrueba::GrabaZonasCq,
      "ListaCq",
      &EstadoVentana::ListaExZonasCq,
      "CqExcluido",
@@ -144,7 +144,7 @@ const CasoExclusion kExclusiones[] = {
      nullptr,
      {}},
     {"Prefijos",
-     &Formulario::GrabaPrefijos,
+     &AccesoDePrueba::GrabaPrefijos,
      "ListaPrefijos",
      &EstadoVentana::ListaExPrefijos,
      "Prefijo",
@@ -208,7 +208,7 @@ TEST_P(ExclusionesTest, UnaFilaPorEntradaYMarcaSoloConElInterruptor) {
   p.e().Distrito = QStringLiteral("EA1");
   for (const Value& entrada : caso.entradas) (p.e().*caso.fuente).AddItem(entrada.toText());
 
-  (p.formulario.*caso.escritor)();
+  caso.escritor(p.formulario);
 
   const Filas filas =
       leeFilas(*bases.abre(bases.ficheros().FicheroConcursos), QString::fromLatin1(caso.tabla));
@@ -242,10 +242,10 @@ TEST(Exclusiones, SinLaTablaFallaAunqueNoHayaEntradas) {
     });
     creaBases(bases.motor(), tablas);
     Programa p(bases.motor());
-    p.formulario.LocalizaFicheros();
-    p.formulario.AbreBaseConcursos();
+    AccesoDePrueba::LocalizaFicheros(p.formulario);
+    AccesoDePrueba::AbreBaseConcursos(p.formulario);
     p.e().datos[Entrada::NumeroOrden] = QString::number(kNumero);
-    EXPECT_THROW((p.formulario.*caso.escritor)(), engine::EngineError);
+    EXPECT_THROW(caso.escritor(p.formulario), engine::EngineError);
   }
 }
 

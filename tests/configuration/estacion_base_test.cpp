@@ -62,7 +62,9 @@ class ConLibro {
 
   // Calls the lookup with the members of `s` as its outputs.
   bool lee(Salidas& s) {
-    return formulario.ObtieneLocatoryDME(s.Locator, s.DME, s.Provincia, s.Prefijo, s.Indicativo);
+    const std::optional<DatosEstacion> d = AccesoDePrueba::ObtieneLocatoryDME(formulario);
+    if (d) s = {d->Locator, d->DME, d->Provincia, d->Prefijo, d->Indicativo};
+    return d.has_value();
   }
 
   BasesPrueba bases;
