@@ -102,9 +102,9 @@ Lectura leeEleccion(const QCommandLineParser& parser) {
     return *error;
   if (std::optional<QString> error = command_line::eligeEntre<Participante>(
           parser, QStringLiteral("participant"),
-          {{QStringLiteral("contestant"), Participante::Option1},
-           {QStringLiteral("club"), Participante::Option2},
-           {QStringLiteral("station"), Participante::Option3}},
+          {{QStringLiteral("contestant"), Participante::Concursante},
+           {QStringLiteral("club"), Participante::Miembro},
+           {QStringLiteral("station"), Participante::EstacionClub}},
           opciones.participante)) {
     return *error;
   }

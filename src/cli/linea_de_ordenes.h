@@ -35,7 +35,7 @@ namespace zelandra::cli {
 // the choices in the terms of the window.
 struct OpcionesConfigura {
   command_line::OpcionesCarpeta carpeta;
-  configuration::Participante participante = configuration::Participante::Option1;
+  configuration::Participante participante = configuration::Participante::Concursante;
   configuration::Ubicacion ubicacion = configuration::Ubicacion::EstacionFija;
   std::optional<QString> distrito;    // typed into Distrito
   std::optional<QString> referencia;  // typed into Referencia, emptied first

@@ -53,11 +53,11 @@ QString caracterNoAdmitido(const QString& texto) {
 
 const FilaParticipante& filaParticipante(Participante participante) {
   switch (participante) {
-    case Participante::Option1:
+    case Participante::Concursante:
       return kConcursante;
-    case Participante::Option2:
+    case Participante::Miembro:
       return kMiembro;
-    case Participante::Option3:
+    case Participante::EstacionClub:
       return kEstacionClub;
   }
   return kConcursante;

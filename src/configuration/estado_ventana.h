@@ -11,8 +11,10 @@
 
 namespace zelandra::configuration {
 
-// The participant options of the frame "Datos para el CONCURSO".
-enum class Participante { Option1, Option2, Option3 };
+// Who takes part, as the three participant options of the frame "Datos para el
+// CONCURSO" offer it (the window's Option1, Option2 and Option3): a contestant,
+// a member of the club, the club's station.
+enum class Participante { Concursante, Miembro, EstacionClub };
 
 // The location options of the frame "Ubicación de la ESTACIÓN".
 enum class Ubicacion { EstacionFija, MismoDistrito, DistintoDistrito };
@@ -55,7 +57,7 @@ struct EstadoVentana {
   QString Distrito;
   QString Referencia;
   QString Label9 = QStringLiteral("Mi MATRICULA en el concurso es:");
-  Participante participante = Participante::Option1;
+  Participante participante = Participante::Concursante;
   Ubicacion ubicacion = Ubicacion::EstacionFija;
   bool AceptarDisponible = true;
   bool CancelarDisponible = true;

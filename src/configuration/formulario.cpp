@@ -95,7 +95,7 @@ bool Formulario::Form_Load() {
   e_.Locator = e_.LocatorEstacion;
   e_.Referencia = e_.MatriculaEstacion;
   // The participant options own the category from here on, not the catalog.
-  e_.Categoria = QString::fromUtf8(filaParticipante(Participante::Option1).Categoria);
+  e_.Categoria = QString::fromUtf8(filaParticipante(Participante::Concursante).Categoria);
   return true;
 }
 

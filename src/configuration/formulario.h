@@ -116,9 +116,9 @@ class Formulario {
   // Events.
   bool Form_Load();      // the start-up; false when the window closed at once
   void Form_Activate();  // focus to EstacionFija
-  void Option1_Click() { eligeParticipante(Participante::Option1); }
-  void Option2_Click() { eligeParticipante(Participante::Option2); }
-  void Option3_Click() { eligeParticipante(Participante::Option3); }
+  void Option1_Click() { eligeParticipante(Participante::Concursante); }
+  void Option2_Click() { eligeParticipante(Participante::Miembro); }
+  void Option3_Click() { eligeParticipante(Participante::EstacionClub); }
   void EstacionFija_Click() { eligeUbicacion(Ubicacion::EstacionFija); }
   void MismoDistrito_Click() { eligeUbicacion(Ubicacion::MismoDistrito); }
   void DistintoDistrito_Click() { eligeUbicacion(Ubicacion::DistintoDistrito); }

@@ -26,7 +26,7 @@ namespace zelandra::configuration {
 // without a screen: the participant, the location, and what is typed into
 // Distrito and into Referencia (emptied first), when anything is.
 struct Eleccion {
-  Participante participante = Participante::Option1;
+  Participante participante = Participante::Concursante;
   Ubicacion ubicacion = Ubicacion::EstacionFija;
   std::optional<QString> distrito;
   std::optional<QString> referencia;

@@ -253,15 +253,15 @@ void VentanaZelandra::construyeControles() {
   participante_ = new QButtonGroup(this);
   participante_->addButton(opcion(datos, QStringLiteral("Option1"), QStringLiteral("CONCURSANTE"),
                                   fuentePorDefecto(), rectangulo(360, 930, 1755, 315)),
-                           static_cast<int>(Participante::Option1));
+                           static_cast<int>(Participante::Concursante));
   participante_->addButton(
       opcion(datos, QStringLiteral("Option2"), QStringLiteral("MIEMBRO O MIEMBRA DE LA ORVALIS"),
              fuentePorDefecto(), rectangulo(360, 1290, 6915, 345)),
-      static_cast<int>(Participante::Option2));
+      static_cast<int>(Participante::Miembro));
   participante_->addButton(
       opcion(datos, QStringLiteral("Option3"), QStringLiteral("ESTACIÓN EH7KZU"),
              fuentePorDefecto(), rectangulo(360, 1680, 6915, 345)),
-      static_cast<int>(Participante::Option3));
+      static_cast<int>(Participante::EstacionClub));
   // Their font is the platform's, not ours: where it is wider than the places were
   // made for, an option grows to the right, where its frame is empty, rather than
   // cut its caption.

@@ -37,16 +37,16 @@ TEST(LineaDeOrdenes, ConfigureLeeLasEleccionesDeLaVentana) {
   };
   OpcionesConfigura completas;
   completas.carpeta = {QStringLiteral("demo"), QStringLiteral("odbc"), QStringLiteral("SQLite3")};
-  completas.participante = Participante::Option3;
+  completas.participante = Participante::EstacionClub;
   completas.ubicacion = Ubicacion::DistintoDistrito;
   completas.distrito = QStringLiteral("ea2");
   completas.referencia = QStringLiteral("");
   completas.sustituye = true;
   OpcionesConfigura club;
-  club.participante = Participante::Option2;
+  club.participante = Participante::Miembro;
   OpcionesConfigura repetidas;
   repetidas.carpeta.carpeta = QStringLiteral("b");
-  repetidas.participante = Participante::Option3;
+  repetidas.participante = Participante::EstacionClub;
   repetidas.sustituye = true;
   const Caso casos[] = {
       {{"configure"}, OpcionesConfigura{}},
@@ -98,7 +98,7 @@ TEST(LineaDeOrdenes, VistaPreviaCopiasYRestaurarLeenSusOpciones) {
   const OpcionesVistaPrevia& v = std::get<OpcionesVistaPrevia>(vista);
   EXPECT_TRUE(v.json);
   EXPECT_TRUE(v.configura.sustituye);
-  EXPECT_EQ(v.configura.participante, Participante::Option2);
+  EXPECT_EQ(v.configura.participante, Participante::Miembro);
   EXPECT_EQ(v.configura.carpeta.carpeta, QStringLiteral("demo"));
 
   const Orden sinCopia = orden({"configure", "--no-backup"});

@@ -46,7 +46,7 @@ TEST_P(Arranque, ProponeLosDatosDelConcursanteDeLaEstacionBase) {
   EXPECT_FALSE(e.cerrada);
   EXPECT_EQ(e.foco, Control::EstacionFija);
   EXPECT_EQ(e.ubicacion, Ubicacion::EstacionFija);
-  EXPECT_EQ(e.participante, Participante::Option1);
+  EXPECT_EQ(e.participante, Participante::Concursante);
   EXPECT_EQ(e.Label9, "Mi MATRICULA en el concurso es:");
   EXPECT_TRUE(e.AceptarDisponible && e.CancelarDisponible && e.ImprimirDisponible);
 

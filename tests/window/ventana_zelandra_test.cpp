@@ -558,7 +558,7 @@ TEST_F(VentanaZelandraTest, OpcionesDeParticipanteRestauranLaPropuesta) {
 
   pulsa(opcion("Option3"));
   EXPECT_EQ(referencia->text(), QStringLiteral("KZU"));
-  EXPECT_EQ(formulario_.estado().participante, Participante::Option3);
+  EXPECT_EQ(formulario_.estado().participante, Participante::EstacionClub);
 }
 
 TEST_F(VentanaZelandraTest, OpcionesDeUbicacionYElDistrito) {
