@@ -255,11 +255,12 @@ class Formulario {
   Bloqueo bloqueo_;
   std::vector<engine::Value> encontrado_;  // the earlier configuration's row, as found
   bool aceptando_ = false;                 // a click on Aceptar is running
+  EstadoVentana e_;
   // The click's one write transaction: the lookup (or its repetition once the
   // answers are in), the deletion of an earlier configuration, the numbering and
   // every write of the click; leaving the click without its commit rolls it back.
+  // Declared after the state, whose BaseConcursos it stands on.
   std::optional<engine::Transaction> escritura_;
-  EstadoVentana e_;
 };
 
 }  // namespace zelandra::configuration
