@@ -86,9 +86,9 @@ class FinDelClic {
   std::optional<engine::Transaction>& escritura_;
 };
 
-// Lets go of the click's recordsets when the click ends. Declared after the
-// click's write transaction, it runs before that transaction is committed or
-// rolled back: no statement of the click is left running by then.
+// Lets go of the click's recordsets when the click ends. Declared after
+// FinDelClic, it runs before the click's transaction is rolled back: no statement
+// of the click is left running by then.
 class SueltaTablas {
  public:
   explicit SueltaTablas(EstadoVentana& e) : e_(e) {}
@@ -105,9 +105,10 @@ class SueltaTablas {
 };
 
 // Gives the window back when an error stops the click before its commit: the
-// click's transaction, declared after this guard, has rolled back by then, so the
-// databases are as they were and the user may press again; both buttons become
-// available. The error itself goes on to the caller, which tells it.
+// click's transaction, ended by FinDelClic declared after this guard, has rolled
+// back by then, so the databases are as they were and the user may press again;
+// both buttons become available. The error itself goes on to the caller, which
+// tells it.
 class DevuelveLaVentana {
  public:
   explicit DevuelveLaVentana(EstadoVentana& e) : e_(e), enCurso_(std::uncaught_exceptions()) {}

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -138,7 +139,8 @@ engine::Value storedDefault(const engine::FieldDef& field, const QVariant& store
   return {};
 }
 
-class SqliteDialect final : public SqlDialect {
+class SqliteDialect final : public SqlDialect,
+                            public std::enable_shared_from_this<SqliteDialect> {
  public:
   QString quote(const QString& identifier) const override {
     QString escaped = identifier;
@@ -232,7 +234,7 @@ class SqliteDialect final : public SqlDialect {
   }
 
   void copyFile(const engine::ResolvedFile& source, const QString& destination) const override {
-    copySqliteFile(source, destination);
+    copySqliteFile(shared_from_this(), source, destination);
   }
 
   // SQLite answers one row per defect, the first headed by the name of the

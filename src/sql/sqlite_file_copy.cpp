@@ -3,7 +3,7 @@
 
 #include "engine/engine_error.h"
 #include "sql/sql_connection.h"
-#include "sql/sqlite_dialect.h"
+#include "sql/sql_dialect.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -164,11 +164,22 @@ void copyByBackup(sqlite3* source, const engine::ResolvedFile& from, const QStri
   if (closed != SQLITE_OK) throw failure(closed, nullptr, copyName, writingCopy(destination));
 }
 
+// The copy through `reading`, the source open inside its read transaction, the
+// way `way` (Bytes or Backup).
+void copyThrough(SqliteCopyWay way, sqlite3* reading, const engine::ResolvedFile& source,
+                 const QString& destination) {
+  if (way == SqliteCopyWay::Bytes) {
+    copyBytes(reading, source, destination);
+  } else {
+    copyByBackup(reading, source, destination);
+  }
+}
+
 // VACUUM INTO through a read-only connection of Qt's driver: it reads the last
 // committed state, and a connection that holds the write lock keeps every other
 // writer out meanwhile.
-void copyByVacuum(const engine::ResolvedFile& source, const QString& destination) {
-  const std::shared_ptr<const SqlDialect> dialect = makeSqliteDialect();
+void copyByVacuum(const std::shared_ptr<const SqlDialect>& dialect,
+                  const engine::ResolvedFile& source, const QString& destination) {
   QSqlError failed;
   std::shared_ptr<SqlConnection> connection = openConnection(
       dialect, QStringLiteral("QSQLITE"), QStringLiteral("libqt6sql6-sqlite"), source,
@@ -220,37 +231,25 @@ SqliteCopyWay sqliteCopyWay(const engine::ResolvedFile& source) {
   return wayFor(reading.get(), source.name);
 }
 
-void copySqliteFileBy(SqliteCopyWay way, const engine::ResolvedFile& source,
-                      const QString& destination) {
+void copySqliteFileBy(SqliteCopyWay way, const std::shared_ptr<const SqlDialect>& dialect,
+                      const engine::ResolvedFile& source, const QString& destination) {
   if (way == SqliteCopyWay::Vacuum) {
-    copyByVacuum(source, destination);
+    copyByVacuum(dialect, source, destination);
     return;
   }
   const SqliteHandle reading = openForReading(source);
-  if (way == SqliteCopyWay::Bytes) {
-    copyBytes(reading.get(), source, destination);
-  } else {
-    copyByBackup(reading.get(), source, destination);
-  }
+  copyThrough(way, reading.get(), source, destination);
 }
 
-void copySqliteFile(const engine::ResolvedFile& source, const QString& destination) {
+void copySqliteFile(const std::shared_ptr<const SqlDialect>& dialect,
+                    const engine::ResolvedFile& source, const QString& destination) {
   if (!qtUsesOurSqlite()) {
-    copyByVacuum(source, destination);
+    copyByVacuum(dialect, source, destination);
     return;
   }
+  // One read lock to choose the way and to copy: nothing changes in between.
   const SqliteHandle reading = openForReading(source);
-  switch (wayFor(reading.get(), source.name)) {
-    case SqliteCopyWay::Bytes:
-      copyBytes(reading.get(), source, destination);
-      return;
-    case SqliteCopyWay::Backup:
-      copyByBackup(reading.get(), source, destination);
-      return;
-    case SqliteCopyWay::Vacuum:
-      break;
-  }
-  copyByVacuum(source, destination);
+  copyThrough(wayFor(reading.get(), source.name), reading.get(), source, destination);
 }
 
 }  // namespace zelandra::sql

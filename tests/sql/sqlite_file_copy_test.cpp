@@ -2,6 +2,7 @@
 #include "sql/sqlite_file_copy.h"
 
 #include "engine/engine_error.h"
+#include "sql/sqlite_dialect.h"
 #include "support/carpeta_temporal.h"
 #include "support/conexion_directa.h"
 #include "support/lanza.h"
@@ -72,7 +73,8 @@ TEST_P(CopiaPorCadaVia, CopiaLoConfirmadoMientrasLaTransaccionRetieneLaBase) {
   escritora.ejecuta("DELETE FROM T WHERE id <= 10");
 
   const QString copia = carpeta.fichero("Copia.mdb");
-  sql::copySqliteFileBy(GetParam(), encontrado(carpeta, "Base.mdb"), copia);
+  sql::copySqliteFileBy(GetParam(), sql::makeSqliteDialect(), encontrado(carpeta, "Base.mdb"),
+                        copia);
 
   const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
   if (!sqlite3.isEmpty()) {
@@ -109,7 +111,7 @@ TEST(CopiaSqlite, UnaBaseEnModoWalSeCopiaConLoQueSoloEstaEnElWal) {
 
   const engine::ResolvedFile fuente = encontrado(carpeta, "Base.mdb");
   EXPECT_EQ(sql::sqliteCopyWay(fuente), SqliteCopyWay::Backup);
-  sql::copySqliteFile(fuente, carpeta.fichero("Copia.mdb"));
+  sql::copySqliteFile(sql::makeSqliteDialect(), fuente, carpeta.fichero("Copia.mdb"));
   EXPECT_EQ(resumen(carpeta.fichero("Copia.mdb")), resumen(ruta));
 }
 
@@ -119,8 +121,9 @@ TEST(CopiaSqlite, UnaBaseQueOtroEstaEscribiendoDaBloqueoYNoDejaCopia) {
   llena(otra, 10);
   otra.ejecuta("BEGIN EXCLUSIVE");
   const QString copia = carpeta.fichero("Copia.mdb");
-  EXPECT_TRUE(lanza([&] { sql::copySqliteFile(encontrado(carpeta, "Base.mdb"), copia); },
-                    engine::ErrorCode::Locked, {"Base.mdb"}));
+  EXPECT_TRUE(lanza(
+      [&] { sql::copySqliteFile(sql::makeSqliteDialect(), encontrado(carpeta, "Base.mdb"), copia); },
+      engine::ErrorCode::Locked, {"Base.mdb"}));
   EXPECT_FALSE(QFile::exists(copia));
   otra.ejecuta("ROLLBACK");
 }
