@@ -218,7 +218,7 @@ QList<QCommandLineOption> opcionesMuestra() {
       {QStringLiteral("layout"),
        QStringLiteral("Diseño de la base de concursos: old, el de\n"
                       "antes de las actualizaciones, o current, el\n"
-                      "actual. Por omisión: old."),
+                      "actual. Por omisión: current."),
        QStringLiteral("old|current")},
       {QStringLiteral("logbook"),
        QStringLiteral("Diseño del libro: old, sin ModoUsuario5 en la\n"
@@ -235,6 +235,9 @@ Lectura leeMuestra(const QCommandLineParser& parser) {
   }
   opciones.carpeta = sueltos.first();
   tesmora::OpcionesMuestra& muestra = opciones.muestra;
+  // A user's samples have the current layout, so that check finds nothing in them;
+  // the older one, where the start-up's upgrades have work to do, is asked for.
+  muestra.concursos = tesmora::DisenoConcursos::Actual;
   const std::pair<const char*, QString tesmora::OpcionesMuestra::*> textos[] = {
       {"callsign", &tesmora::OpcionesMuestra::Indicativo},
       {"locator", &tesmora::OpcionesMuestra::Locator},

@@ -272,10 +272,10 @@ void PrintTo(const CasoMuestra& caso, std::ostream* os) {
 }
 
 const CasoMuestra kMuestras[] = {
-    {"por_omision", {}, {"layout_outdated", "layout_outdated"}, QStringLiteral("Concurso.Mdb")},
-    {"diseno_actual",
-     {QStringLiteral("--layout"), QStringLiteral("current")},
-     {},
+    {"por_omision", {}, {}, QStringLiteral("Concurso.Mdb")},
+    {"diseno_antiguo",
+     {QStringLiteral("--layout"), QStringLiteral("old")},
+     {"layout_outdated", "layout_outdated"},
      QStringLiteral("Concurso.Mdb")},
     {"libro_con_nombre_y_libro_antiguo",
      {QStringLiteral("--layout"), QStringLiteral("current"), QStringLiteral("--book"),

@@ -79,7 +79,8 @@ class Copias : public ::testing::Test, public CarpetaDemo {
 };
 
 TEST_F(Copias, UnaConfiguracionDejaUnaCopiaQueSeAbreYTieneElEstadoDeAntes) {
-  creaMuestra();  // the older layout: the start-up's upgrades are the first change
+  // The older layout: the start-up's upgrades are the first change.
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("old")});
   const QString antes = volcado(concursos());
 
   const Ejecucion e = cli(QStringLiteral("configure"));
@@ -383,7 +384,8 @@ TEST_F(Copias, LaRotacionSoloBorraLasCopiasQueHizoElPrograma) {
 // "Copias de seguridad" as a link to another folder of the user's: the program
 // neither writes nor deletes anything there; it says so and changes nothing.
 TEST_F(Copias, UnaCarpetaDeCopiasQueEsUnEnlaceSeRechaza) {
-  creaMuestra();  // the older layout: the start-up's upgrades would change it
+  // The older layout: the start-up's upgrades would change it.
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("old")});
   const QString suya = carpeta_.fichero(QStringLiteral("Documentos"));
   ASSERT_TRUE(QDir().mkpath(suya));
   for (int dia = 1; dia <= 12; ++dia) {

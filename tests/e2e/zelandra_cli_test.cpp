@@ -288,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ModoLote, UnaReferenciaDemasiadoLargaNoTocaNingunFichero) {
-  creaMuestra();  // the old layout, which the start-up would upgrade
+  // The old layout, which the start-up would upgrade.
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("old")});
   const QMap<QString, QByteArray> antes = huellas(demo());
 
   const Ejecucion e = lote({QStringLiteral("--reference"), QStringLiteral("ABCDEF")});

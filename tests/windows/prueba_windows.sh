@@ -171,7 +171,7 @@ ordenes() {
 consola() {
   local carpeta="$trabajo/Señal Ωmega" texto
   mkdir -p "$trabajo"
-  "$ZELANDRA_CLI" create-sample "$carpeta" >/dev/null
+  "$ZELANDRA_CLI" create-sample "$carpeta" --layout old >/dev/null
   texto=$(cd "$trabajo" && script -qec "stty cols 400; '$wine_cargador' '$cli_exe' check --folder '$(winepath_de "$carpeta")'" /dev/null |
     sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' || true)
   grep -qF "$(winepath_de "$carpeta")\\Concurso.Mdb" <<<"$texto" ||
@@ -347,7 +347,7 @@ bloqueos() {
 verificacion() {
   local muestra="$trabajo/Tesmora de prueba" zip antes informe
   mkdir -p "$trabajo"
-  "$ZELANDRA_CLI" create-sample "$muestra" >/dev/null
+  "$ZELANDRA_CLI" create-sample "$muestra" --layout old >/dev/null
   antes=$(cd "$muestra" && sha256sum ./*)
   zip=$(ls -d "$ZELANDRA_WINDOWS"/packaging/windows/zelandra-*-windows-x86)
   ejecuta_en "$zip" cmd /c verificar.cmd "$(winepath_de "$muestra")"
