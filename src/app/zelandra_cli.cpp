@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         return zelandra::app::eligeMotor(carpeta, opciones.motor, opciones.controladorOdbc);
       },
       [](const QString& carpeta) { return zelandra::sql::makeSqliteEngine(carpeta); },
+      zelandra::platform::standardErrorIsTerminal(),
   };
   return zelandra::cli::principal(QCoreApplication::arguments().mid(1), entorno);
 }

@@ -4,6 +4,7 @@
 #include "configuration/datos_concurso.h"
 #include "configuration/especiales.h"
 #include "engine/engine_error.h"
+#include "engine/progress.h"
 #include "tesmora/actualizaciones.h"
 #include "tesmora/catalogo_tablas.h"
 
@@ -122,9 +123,17 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
 
 // The rows of each per-contest table under numbers no contest has: one problem
 // per table, its first numbers named.
+// The stages of a check, as its progress counts them: the engine's own check,
+// one for each list table's orphans, and the rest together.
+qint64 etapas() {
+  return static_cast<qint64>(tesmora::tablasPorConcurso().size()) + 2;
+}
+
 std::vector<Problema> huerfanas(Database& base) {
   std::vector<Problema> problemas;
+  qint64 etapa = 1;
   for (const QString& tabla : tesmora::tablasPorConcurso()) {
+    engine::reportProgress(etapa++, etapas());
     engine::UnmatchedValues halladas =
         base.Unmatched(tabla, NumeroOrden, Concursos, NumeroOrden, HuerfanasDetalladas);
     if (halladas.values == 0) continue;
@@ -167,6 +176,7 @@ std::optional<Problema> ultimoAtrasado(Database& base, const Control& c) {
 
 std::vector<Problema> problemasDeFilas(Database& base) {
   std::vector<Problema> problemas = huerfanas(base);
+  engine::reportProgress(etapas() - 1, etapas());
 
   const Control c = control(base);
   if (c.filas != 1) {
@@ -394,9 +404,16 @@ std::optional<Problema> danos(Database& base) {
   return p;
 }
 
+// The step a check or a repair shows while it reads the contest database.
+QString pasoDeComprobar(const tesmora::Ficheros& ficheros) {
+  return QStringLiteral("Comprobando '%1'").arg(engine::legible(ficheros.FicheroConcursos));
+}
+
 }  // namespace
 
 std::vector<Problema> Comprueba(engine::Engine& motor, const tesmora::Ficheros& ficheros) {
+  const engine::ProgressStep paso(pasoDeComprobar(ficheros));
+  engine::reportProgress(0, etapas());
   const bool modosNuevos = tesmora::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
   const std::unique_ptr<Database> base = motor.OpenDatabase(ficheros.FicheroConcursos);
   if (std::optional<Problema> p = danos(*base)) return {std::move(*p)};
@@ -413,9 +430,15 @@ Reparacion Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
   // Held before anything is read: what is read is what the changes apply to.
   concursos.retiene();
   Reparacion hecho;
-  if (std::optional<Problema> p = danos(base)) {
-    hecho.quedan.push_back(std::move(*p));
-    return hecho;
+  // Reading shows its progress in two steps: a backup copy made between them, before
+  // the first change, shows its own.
+  {
+    const engine::ProgressStep paso(pasoDeComprobar(ficheros));
+    engine::reportProgress(0, etapas());
+    if (std::optional<Problema> p = danos(base)) {
+      hecho.quedan.push_back(std::move(*p));
+      return hecho;
+    }
   }
 
   // The layout first, as the start-up brings it up to date; each upgrade reads
@@ -432,7 +455,12 @@ Reparacion Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
   // the other problems are made of.
   std::optional<engine::Transaction> filas;
   if (!base.InTransaction()) filas.emplace(base);
-  std::vector<Problema> deFilas = problemasDeFilas(base);
+  std::vector<Problema> deFilas;
+  {
+    const engine::ProgressStep paso(pasoDeComprobar(ficheros));
+    engine::reportProgress(1, etapas());
+    deFilas = problemasDeFilas(base);
+  }
   if (std::any_of(deFilas.begin(), deFilas.end(),
                   [](const Problema& p) { return p.reparable(); })) {
     concursos.antesDeCambiar();

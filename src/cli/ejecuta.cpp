@@ -5,12 +5,34 @@
 #include "cli/comprueba.h"
 #include "cli/copias.h"
 #include "cli/vista_previa.h"
+#include "engine/progress.h"
 
 #include <QCoreApplication>
 
 #include <type_traits>
 
 namespace zelandra::cli {
+
+namespace {
+
+// What a command's options ask of its output (a command without the option: no).
+struct SalidaPedida {
+  bool silencioso = false;  // --quiet
+  bool json = false;        // --json
+};
+
+SalidaPedida salidaPedida(const Orden& orden) {
+  return std::visit(
+      [](const auto& opciones) {
+        SalidaPedida pedida;
+        if constexpr (requires { opciones.silencioso; }) pedida.silencioso = opciones.silencioso;
+        if constexpr (requires { opciones.json; }) pedida.json = opciones.json;
+        return pedida;
+      },
+      orden);
+}
+
+}  // namespace
 
 int principal(const QStringList& argumentos, Entorno& entorno) {
   const std::variant<Orden, command_line::ErrorUso> leido = analiza(argumentos);
@@ -20,38 +42,49 @@ int principal(const QStringList& argumentos, Entorno& entorno) {
     diceError(entorno.errores, error->texto);
     return command_line::SalidaUsoIncorrecto;
   }
+  const Orden& leida = std::get<Orden>(leido);
+  const SalidaPedida pedida = salidaPedida(leida);
+
+  AvanceConsola avance(entorno.errores, entorno.erroresEnTerminal && !pedida.silencioso,
+                       entorno.reloj);
+  const engine::ProgressScope escucha(avance);
+  // With --quiet what a command tells a person goes nowhere; its errors, on the
+  // other stream, still go, and so does a JSON document a script asked for.
+  QString descartado;
+  QTextStream nada(&descartado);
+  QTextStream& salida = pedida.silencioso && !pedida.json ? nada : entorno.salida;
+
   return std::visit(
-      [&entorno](const auto& orden) -> int {
+      [&entorno, &salida](const auto& orden) -> int {
         using T = std::decay_t<decltype(orden)>;
         if constexpr (std::is_same_v<T, command_line::PideAyuda>) {
-          entorno.salida << textoAyuda(orden.orden);
-          entorno.salida.flush();
+          salida << textoAyuda(orden.orden);
+          salida.flush();
           return 0;
         } else if constexpr (std::is_same_v<T, command_line::PideVersion>) {
-          entorno.salida << "zelandra-cli " << QCoreApplication::applicationVersion() << "\n";
-          entorno.salida.flush();
+          salida << "zelandra-cli " << QCoreApplication::applicationVersion() << "\n";
+          salida.flush();
           return 0;
         } else if constexpr (std::is_same_v<T, OpcionesConfigura>) {
-          return ejecutaConfigura(orden, entorno.abreBases, entorno.hoy, entorno.salida,
-                                  entorno.errores);
+          return ejecutaConfigura(orden, entorno.abreBases, entorno.hoy, salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesVistaPrevia>) {
-          return ejecutaVistaPrevia(orden, entorno.abreBases, entorno.hoy, entorno.salida,
+          return ejecutaVistaPrevia(orden, entorno.abreBases, entorno.hoy, salida,
                                     entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesComprueba>) {
-          return ejecutaComprueba(orden, entorno.abreBases, entorno.salida, entorno.errores);
+          return ejecutaComprueba(orden, entorno.abreBases, salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesRepara>) {
-          return ejecutaRepara(orden, entorno.abreBases, entorno.salida, entorno.errores);
+          return ejecutaRepara(orden, entorno.abreBases, salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesCopias>) {
-          return ejecutaCopias(orden, entorno.salida, entorno.errores);
+          return ejecutaCopias(orden, salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesRestaura>) {
-          return ejecutaRestaura(orden, entorno.abreBases, entorno.motorDeCarpeta, entorno.salida,
+          return ejecutaRestaura(orden, entorno.abreBases, entorno.motorDeCarpeta, salida,
                                  entorno.errores);
         } else {
           static_assert(std::is_same_v<T, OpcionesCreaMuestra>);
-          return ejecutaCreaMuestra(orden, entorno.motorDeCarpeta, entorno.salida, entorno.errores);
+          return ejecutaCreaMuestra(orden, entorno.motorDeCarpeta, salida, entorno.errores);
         }
       },
-      std::get<Orden>(leido));
+      leida);
 }
 
 }  // namespace zelandra::cli

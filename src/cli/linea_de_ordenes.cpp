@@ -38,6 +38,19 @@ QCommandLineOption opcionJson() {
                          "manual zelandra-cli(1)).")};
 }
 
+// --quiet, for every command: the other options of a command are its own.
+QCommandLineOption opcionSilencio() {
+  return {{QStringLiteral("q"), QStringLiteral("quiet")},
+          QStringLiteral("No escribe nada más que los errores: ni los mensajes ni el avance (el "
+                         "estado de salida dice el resultado). Con --json, el objeto JSON sí.")};
+}
+
+// The options a command reads: its own, then the two every command has.
+QList<QCommandLineOption> todasLasOpciones(const DefinicionOrden& orden) {
+  return orden.opciones() +
+         QList<QCommandLineOption>{opcionSilencio(), command_line::opcionAyuda()};
+}
+
 // The choices of the window, shared by configure and preview.
 QList<QCommandLineOption> opcionesEleccion() {
   return command_line::opcionesCarpeta() +
@@ -400,16 +413,23 @@ std::variant<Orden, command_line::ErrorUso> analizaOrden(const DefinicionOrden& 
                                                          const QStringList& argumentos) {
   QCommandLineParser parser;
   const int posicionales = orden.argumentos.isEmpty() ? 0 : 1;
-  if (std::optional<QString> error = command_line::analizaCon(
-          parser, orden.opciones() + QList<QCommandLineOption>{command_line::opcionAyuda()},
-          argumentos, posicionales)) {
+  if (std::optional<QString> error =
+          command_line::analizaCon(parser, todasLasOpciones(orden), argumentos, posicionales)) {
     return command_line::ErrorUso{*error, orden.nombre};
   }
   if (parser.isSet(QStringLiteral("help"))) return Orden{command_line::PideAyuda{orden.nombre}};
   Lectura leido = orden.lee(parser);
   if (const QString* error = std::get_if<QString>(&leido))
     return command_line::ErrorUso{*error, orden.nombre};
-  return std::get<Orden>(std::move(leido));
+  Orden leida = std::get<Orden>(std::move(leido));
+  std::visit(
+      [&parser](auto& opciones) {
+        if constexpr (requires { opciones.silencioso; }) {
+          opciones.silencioso = parser.isSet(QStringLiteral("quiet"));
+        }
+      },
+      leida);
+  return leida;
 }
 
 // "zelandra-cli configure [--folder CARPETA] ...", every option named, folded at
@@ -498,8 +518,7 @@ QString textoAyuda(const QString& nombre) {
     return command_line::ajusta(
         QStringLiteral("Uso: %1\n\n%2\n\nOpciones:\n%3\n%4")
             .arg(sinopsis(*orden), orden->descripcion,
-                 command_line::listaDeOpciones(
-                     orden->opciones() + QList<QCommandLineOption>{command_line::opcionAyuda()}),
+                 command_line::listaDeOpciones(todasLasOpciones(*orden)),
                  orden->notas));
   }
   QString texto = QStringLiteral("Uso: zelandra-cli ORDEN [opciones]\n\n") +
@@ -528,8 +547,7 @@ std::vector<AyudaOrden> ayudaDeLasOrdenes() {
   std::vector<AyudaOrden> ayuda;
   for (const DefinicionOrden& orden : ordenes()) {
     ayuda.push_back({orden.nombre, orden.argumentos, orden.resumen, orden.descripcion,
-                     orden.opciones() + QList<QCommandLineOption>{command_line::opcionAyuda()},
-                     orden.notas});
+                     todasLasOpciones(orden), orden.notas});
   }
   return ayuda;
 }

@@ -19,12 +19,16 @@
 // runs a command (ejecuta.h does), so every command line can be checked without
 // starting a process.
 //
-//   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace] [--no-backup]
-//   [--json] zelandra-cli preview [the options of configure] [--json] zelandra-cli check [--folder
-//   DIR] [--engine ...] [--json] zelandra-cli repair [--folder DIR] [--engine ...] [--json]
-//   [--no-backup] zelandra-cli backups [--folder DIR] [--json] zelandra-cli restore BACKUP
-//   [--folder DIR] zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
+//   zelandra-cli configure [--folder DIR] [--participant ...] ... [--replace] [--json]
+//   zelandra-cli preview [the options of configure] [--json]
+//   zelandra-cli check [--folder DIR] [--engine ...] [--json]
+//   zelandra-cli repair [--folder DIR] [--engine ...] [--json] [--no-backup]
+//   zelandra-cli backups [--folder DIR] [--json]
+//   zelandra-cli restore BACKUP [--folder DIR]
+//   zelandra-cli create-sample DIR [--callsign C] ... [--logbook old|new]
 //   zelandra-cli help [COMMAND]      zelandra-cli --help      zelandra-cli --version
+//
+// Every command also takes --quiet (-q) and --help.
 //
 // A new command is a struct of its options below, one more alternative of
 // Orden, and one entry of the table of commands in linea_de_ordenes.cpp.
@@ -42,37 +46,43 @@ struct OpcionesConfigura {
   bool sustituye = false;             // --replace: Yes to both questions
   bool sinCopia = false;              // --no-backup: no copy before the first change
   bool json = false;                  // configure --json: the result as one JSON object
+  bool silencioso = false;            // --quiet
 };
 
 // preview: what configure with the same options would do, nothing changed.
 struct OpcionesVistaPrevia {
   OpcionesConfigura configura;
-  bool json = false;  // --json: the report as one JSON object
+  bool json = false;        // --json: the report as one JSON object
+  bool silencioso = false;  // --quiet
 };
 
 // check and repair: what interrupted installers leave behind, found and mended.
 struct OpcionesComprobacion {
   command_line::OpcionesCarpeta carpeta;
-  bool json = false;      // --json
-  bool sinCopia = false;  // repair --no-backup
+  bool json = false;        // --json
+  bool sinCopia = false;    // repair --no-backup
+  bool silencioso = false;  // --quiet
 };
 
 // backups: the copies of the folder's databases, newest first.
 struct OpcionesCopias {
   command_line::OpcionesCarpeta carpeta;
-  bool json = false;  // --json
+  bool json = false;        // --json
+  bool silencioso = false;  // --quiet
 };
 
 // restore BACKUP: a copy put back in place of its database.
 struct OpcionesRestaura {
   command_line::OpcionesCarpeta carpeta;
   QString copia;
+  bool silencioso = false;  // --quiet
 };
 
 // create-sample DIR: a fresh set of sample databases.
 struct OpcionesCreaMuestra {
   QString carpeta;
   tesmora::OpcionesMuestra muestra;
+  bool silencioso = false;  // --quiet
 };
 
 // check and repair share their options; which of the two is the command's name.
@@ -105,7 +115,7 @@ struct AyudaOrden {
   QString argumentos;                  // the positional ones ("COPIA"), empty if none
   QString resumen;                     // one line
   QString descripcion;                 // before the options
-  QList<QCommandLineOption> opciones;  // --help last
+  QList<QCommandLineOption> opciones;  // --quiet and --help last
   QString notas;                       // after the options, the exit status last
 };
 // The commands, in the order the program's help lists them.

@@ -6,8 +6,10 @@
 #include "cli/mensajes_consola.h"
 #include "configuration/vista_previa.h"
 #include "engine/engine_error.h"
+#include "engine/file_copy.h"
 #include "engine/file_kind.h"
 #include "engine/file_names.h"
+#include "engine/progress.h"
 #include "tesmora/restos.h"
 
 #include <QCryptographicHash>
@@ -45,11 +47,14 @@ QString marcaPrivada() {
 void copia(const tesmora::BasesDeTrabajo& bases, const QString& nombre, const QString& destino) {
   const engine::ResolvedFile fichero = engine::resolveFile(bases.carpeta, nombre);
   if (fichero.status != engine::ResolvedFile::Status::Found) return;
+  const engine::ProgressStep paso(
+      QStringLiteral("Copiando '%1' para la vista previa").arg(engine::legible(fichero.name)));
   const QString ruta = QDir(destino).filePath(fichero.name);
   if (engine::fileKind(fichero.path) == engine::FileKind::Access) {
-    if (!QFile::copy(fichero.path, ruta)) {
-      throw engine::engineFailure(fichero.name,
-                                  QStringLiteral("no se pudo copiar para la vista previa"));
+    if (const platform::Failure fallo = engine::copyBytes(fichero.path, ruta); !fallo.isEmpty()) {
+      throw engine::engineFailure(
+          fichero.name,
+          QStringLiteral("no se pudo copiar para la vista previa: %1").arg(engine::legible(fallo)));
     }
     return;
   }

@@ -2,6 +2,7 @@
 #include "engine/file_copy.h"
 
 #include "engine/engine_error.h"
+#include "engine/progress.h"
 
 #include <QFile>
 
@@ -19,6 +20,7 @@ platform::Failure copyBytes(const QString& source, const QString& destination) {
         .arg(legible(platform::nativePath(destination)), to.errorString());
   }
   constexpr qint64 Bloque = 1 << 20;
+  const qint64 size = from.size();
   while (!from.atEnd()) {
     const QByteArray bytes = from.read(Bloque);
     if (bytes.isEmpty() && from.error() != QFileDevice::NoError) {
@@ -31,6 +33,7 @@ platform::Failure copyBytes(const QString& source, const QString& destination) {
                  : QStringLiteral("no se puede escribir '%1' (%2)")
                        .arg(legible(platform::nativePath(destination)), to.errorString());
     }
+    reportProgress(from.pos(), size);
   }
   if (!to.flush()) return QStringLiteral("no queda espacio en el disco");
   return {};

@@ -84,6 +84,10 @@ QStringList programArguments(int argc, char** argv);
 std::unique_ptr<QIODevice> standardOutput();
 std::unique_ptr<QIODevice> standardError();
 
+// Whether standard error leads to a terminal a user watches (a console on
+// Windows, a tty elsewhere), rather than to a file or a pipe.
+bool standardErrorIsTerminal();
+
 // For a windowed program started from a console (cmd.exe, PowerShell): makes
 // standard output and error reach that console, so that --help and --version
 // are seen there. Nothing where the streams already lead somewhere, or on any

@@ -144,6 +144,10 @@ std::unique_ptr<QIODevice> standardError() {
   return std::make_unique<StandardStream>(STDERR_FILENO);
 }
 
+bool standardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
 void attachToParentConsole() {}
 
 QStringList odbcDrivers() {

@@ -220,6 +220,12 @@ std::unique_ptr<QIODevice> standardError() {
   return std::make_unique<StandardStream>(STD_ERROR_HANDLE);
 }
 
+bool standardErrorIsTerminal() {
+  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
 void attachToParentConsole() {
   const bool output = usable(GetStdHandle(STD_OUTPUT_HANDLE));
   const bool errors = usable(GetStdHandle(STD_ERROR_HANDLE));

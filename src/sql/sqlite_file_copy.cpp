@@ -2,6 +2,7 @@
 #include "sql/sqlite_file_copy.h"
 
 #include "engine/engine_error.h"
+#include "engine/progress.h"
 #include "sql/sql_connection.h"
 #include "sql/sql_dialect.h"
 
@@ -135,6 +136,7 @@ void copyBytes(sqlite3* database, const engine::ResolvedFile& source, const QStr
           QStringLiteral("%1 (%2)").arg(writingCopy(destination), engine::legible(copy.errorString())));
     }
     offset += length;
+    engine::reportProgress(offset, size);
   }
   if (!copy.flush()) throw engine::diskFull(fileName(destination));
 }

@@ -3,6 +3,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/file_copy.h"
+#include "engine/progress.h"
 #include "engine/file_kind.h"
 #include "engine/file_names.h"
 #include "platform/platform.h"
@@ -360,6 +361,8 @@ void CopiasEnCarpeta::antesDeCambiar(engine::Database& base) {
   // Written whole under another name and on the disk before it takes its own: a
   // copy that has its name is complete, and survives what the change survives.
   try {
+    const engine::ProgressStep paso(
+        QStringLiteral("Copia de seguridad de '%1'").arg(engine::legible(nombre)));
     base.CopyTo(parcial);
   } catch (const engine::EngineError& error) {
     quitaConLosDeSqlite(parcial);
@@ -447,6 +450,8 @@ QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QS
   const QString destino = existe ? actual.path : QDir(carpeta).filePath(elegida.base);
   const QString parcial = destino + SufijoRestaurando;
   const auto ponJunto = [&] {
+    const engine::ProgressStep paso(
+        QStringLiteral("Restaurando '%1'").arg(engine::legible(elegida.fichero)));
     if (const platform::Failure fallo = engine::copyBytes(elegida.ruta, parcial);
         !fallo.isEmpty()) {
       QFile::remove(parcial);

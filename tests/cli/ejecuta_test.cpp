@@ -3,6 +3,7 @@
 // chooses: what they print and the statuses they end with.
 #include "cli/ejecuta.h"
 
+#include "cli/comprueba.h"
 #include "sql/sqlite_engine.h"
 #include "support/bases_prueba.h"
 #include "support/carpeta_temporal.h"
@@ -52,11 +53,18 @@ class Programa {
     return estado;
   }
 
+  // Standard error is a terminal, on a clock that moves half a second at each look.
+  void enTerminal() {
+    entorno_.erroresEnTerminal = true;
+    entorno_.reloj = [this] { return ahora_ += 500; };
+  }
+
   QString salida;
   QString errores;
   QStringList carpetas;
 
  private:
+  qint64 ahora_ = 0;
   QTextStream salidaTexto_;
   QTextStream erroresTexto_;
   Entorno entorno_;
@@ -188,6 +196,57 @@ TEST(EjecutaCreaMuestra, CreaLasTresBasesYNoSobrescribe) {
 
   EXPECT_EQ(programa.ejecuta({QStringLiteral("create-sample"), destino}), SalidaErrorBase);
   EXPECT_FALSE(programa.errores.isEmpty());
+}
+
+// On a terminal the check's progress comes and goes on standard error, and what
+// the check reports is what it reports anywhere else.
+TEST(EjecutaAvance, EnUnTerminalCheckMuestraSuAvanceYLoBorraAntesDeInformar) {
+  BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
+  Programa programa(bases);
+  const int estado = programa.ejecuta({QStringLiteral("check")});
+  const QString informe = programa.salida;
+  ASSERT_EQ(programa.errores, QString());
+
+  programa.enTerminal();
+  EXPECT_EQ(programa.ejecuta({QStringLiteral("check")}), estado);
+  EXPECT_EQ(programa.salida, informe);
+  EXPECT_TRUE(programa.errores.startsWith(QStringLiteral("\rComprobando 'Concurso.Mdb': ")))
+      << programa.errores.toStdString();
+  // Wiped: the last thing written leaves the cursor at the start of a blank line.
+  const qsizetype ultimoRetorno = programa.errores.lastIndexOf(u'\r', -2);
+  EXPECT_TRUE(programa.errores.endsWith(u'\r'));
+  EXPECT_EQ(programa.errores.mid(ultimoRetorno + 1).chopped(1).trimmed(), QString())
+      << programa.errores.toStdString();
+}
+
+// --quiet: nothing but errors, whatever the command, a terminal or not; a JSON
+// document asked for is still written.
+TEST(EjecutaAvance, QuietSoloDejaLosErroresYElJson) {
+  BasesPrueba bases(Motor::Memoria, tesmora::OpcionesMuestra{});
+  Programa programa(bases);
+  programa.enTerminal();
+
+  EXPECT_EQ(programa.ejecuta({QStringLiteral("check"), QStringLiteral("--quiet")}),
+            SalidaConProblemas);
+  EXPECT_EQ(programa.salida, QString());
+  EXPECT_EQ(programa.errores, QString());
+
+  EXPECT_EQ(programa.ejecuta({QStringLiteral("configure"), QStringLiteral("-q")}),
+            SalidaConfigurado);
+  EXPECT_EQ(programa.salida, QString());
+  EXPECT_EQ(programa.errores, QString());
+
+  EXPECT_EQ(programa.ejecuta({QStringLiteral("configure"), QStringLiteral("--quiet")}),
+            SalidaYaConfigurado);
+  EXPECT_EQ(programa.salida, QString());
+  EXPECT_TRUE(programa.errores.startsWith(QStringLiteral("zelandra-cli: el concurso ZELANDRA")))
+      << programa.errores.toStdString();
+
+  EXPECT_EQ(programa.ejecuta({QStringLiteral("check"), QStringLiteral("--quiet"),
+                              QStringLiteral("--json")}),
+            SalidaSinProblemas);  // the configuration brought the layout up to date
+  EXPECT_TRUE(programa.salida.startsWith(u'{')) << programa.salida.toStdString();
+  EXPECT_EQ(programa.errores, QString());
 }
 
 }  // namespace

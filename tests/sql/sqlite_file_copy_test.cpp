@@ -2,18 +2,23 @@
 #include "sql/sqlite_file_copy.h"
 
 #include "engine/engine_error.h"
+#include "engine/progress.h"
 #include "sql/sqlite_dialect.h"
 #include "support/carpeta_temporal.h"
 #include "support/conexion_directa.h"
 #include "support/lanza.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zelandra::testing {
 namespace {
@@ -56,6 +61,46 @@ TEST(CopiaSqlite, ElSqliteDelProgramaEsElDelControladorDeQtYLaCopiaVaPorLosBytes
     llena(base, 10);
   }
   EXPECT_EQ(sql::sqliteCopyWay(encontrado(carpeta, "Base.mdb")), SqliteCopyWay::Bytes);
+}
+
+// What a step reports, as a listener on the command line would see it.
+class Registro final : public engine::Progress {
+ public:
+  void begin(const QString& what) override { pasos.append(what); }
+  void advance(qint64 done, qint64 total) override { avances.emplace_back(done, total); }
+  void end() override { ++acabados; }
+
+  QStringList pasos;
+  std::vector<std::pair<qint64, qint64>> avances;
+  int acabados = 0;
+};
+
+// The copy tells how many of the file's bytes it has copied, chunk by chunk, up
+// to the whole file.
+TEST(CopiaSqlite, LaCopiaPorLosBytesDiceCuantoLlevaHastaElArchivoEntero) {
+  CarpetaTemporal carpeta;
+  {
+    ConexionDirecta base(carpeta.fichero("Base.mdb"));
+    llena(base, 20000);
+  }
+  const qint64 tamano = QFileInfo(carpeta.fichero("Base.mdb")).size();
+  Registro registro;
+  {
+    const engine::ProgressScope escucha(registro);
+    const engine::ProgressStep paso(QStringLiteral("Copia"));
+    sql::copySqliteFileBy(SqliteCopyWay::Bytes, sql::makeSqliteDialect(),
+                          encontrado(carpeta, "Base.mdb"), carpeta.fichero("Copia.mdb"));
+  }
+  EXPECT_EQ(registro.pasos, QStringList{QStringLiteral("Copia")});
+  EXPECT_EQ(registro.acabados, 1);
+  ASSERT_GT(registro.avances.size(), 1u) << "a file of several chunks reported once";
+  qint64 antes = 0;
+  for (const auto& [hecho, total] : registro.avances) {
+    EXPECT_EQ(total, tamano);
+    EXPECT_GT(hecho, antes);
+    antes = hecho;
+  }
+  EXPECT_EQ(registro.avances.back().first, tamano);
 }
 
 class CopiaPorCadaVia : public ::testing::TestWithParam<SqliteCopyWay> {};
