@@ -319,10 +319,31 @@ class SqlDatabase final : public engine::Database {
     const LayoutsVersion version{file.value_or(-1), connection_->layoutVersion()};
     if (!file || version != layoutsRead_) {
       layouts_.clear();
+      allLayouts_ = false;
       layoutsRead_ = version;
+      // Where layouts are versioned, all of them are read at once: nearly every
+      // operation needs one, and the next ones will need others.
+      // A table the one statement cannot read (a virtual table whose module this
+      // SQLite lacks) leaves each layout to be read on its own, and a table that
+      // cannot be read to fail on its own.
+      if (file) {
+        try {
+          if (std::optional<std::vector<StoredLayout>> all =
+                  dialect().readAllLayouts(*connection_)) {
+            for (StoredLayout& each : *all) {
+              const QString key = each.table.toCaseFolded();
+              layouts_.emplace(key, std::move(each));
+            }
+            allLayouts_ = true;
+          }
+        } catch (const engine::EngineError&) {
+          layouts_.clear();
+        }
+      }
     }
     const QString key = table.toCaseFolded();
     if (const auto known = layouts_.find(key); known != layouts_.end()) return known->second;
+    if (allLayouts_) throw engine::tableNotFound(table, connection_->file());
     std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);
     if (!stored) throw engine::tableNotFound(table, connection_->file());
     if (file) layouts_.emplace(key, *stored);
@@ -391,6 +412,7 @@ class SqlDatabase final : public engine::Database {
   using LayoutsVersion = std::pair<qint64, quint64>;
   LayoutsVersion layoutsRead_{-1, 0};
   std::map<QString, StoredLayout> layouts_;
+  bool allLayouts_ = false;  // layouts_ has every table of the file
 };
 
 }  // namespace

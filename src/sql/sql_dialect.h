@@ -156,6 +156,13 @@ class SqlDialect {
   // read afresh.
   virtual std::optional<qint64> layoutsVersion(SqlRunner&) const { return std::nullopt; }
 
+  // Where the engine keeps layouts versioned (layoutsVersion), the layout of every
+  // table at once, in one statement, rather than each with statements of its own;
+  // nothing where it cannot (then readLayout reads them one by one).
+  virtual std::optional<std::vector<StoredLayout>> readAllLayouts(SqlRunner&) const {
+    return std::nullopt;
+  }
+
   // Deleting a column may need a minimum engine version; throws engineFailure when
   // this database cannot do it.
   virtual void checkCanDropColumn(SqlRunner& runner) const = 0;

@@ -40,9 +40,9 @@ std::vector<Token> tokens(const QString& sql) {
     const QChar c = sql[i];
     if (c.isSpace()) {
       ++i;
-    } else if (sql.mid(i, 2) == QLatin1String("--")) {
+    } else if (QStringView(sql).mid(i, 2) == u"--") {
       while (i < length && sql[i] != QLatin1Char('\n')) ++i;
-    } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+    } else if (QStringView(sql).mid(i, 2) == u"/*") {
       const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? length : end + 2;
     } else if (c == QLatin1Char('\'')) {
@@ -62,11 +62,10 @@ std::vector<Token> tokens(const QString& sql) {
       }
       result.push_back({Token::Kind::Word, sql.mid(start, i - start)});
     } else {
-      const QString pair = sql.mid(i, 2);
-      const bool twoCharacters = pair == QLatin1String("<>") || pair == QLatin1String("!=") ||
-                                 pair == QLatin1String("<=") || pair == QLatin1String(">=") ||
-                                 pair == QLatin1String("==") || pair == QLatin1String("||");
-      result.push_back({Token::Kind::Symbol, twoCharacters ? pair : QString(c)});
+      const QStringView pair = QStringView(sql).mid(i, 2);
+      const bool twoCharacters = pair == u"<>" || pair == u"!=" || pair == u"<=" || pair == u">=" ||
+                                 pair == u"==" || pair == u"||";
+      result.push_back({Token::Kind::Symbol, twoCharacters ? pair.toString() : QString(c)});
       i += twoCharacters ? 2 : 1;
     }
   }

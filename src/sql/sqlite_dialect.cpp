@@ -139,6 +139,22 @@ engine::Value storedDefault(const engine::FieldDef& field, const QVariant& store
   return {};
 }
 
+// A column as PRAGMA table_info gives it, from position `from` of `row`: its name,
+// declared type, notnull and default; `refusing` are the table's columns that
+// refuse the empty text.
+engine::FieldDef field(const QSqlQuery& row, int from, const QStringList& refusing) {
+  engine::FieldDef field;
+  field.Name = row.value(from).toString();
+  const DeclaredType declared = declaredType(row.value(from + 1).toString());
+  field.Type = declared.type;
+  field.Size = declared.size;
+  field.Required = row.value(from + 2).toInt() != 0;
+  field.DefaultValue = storedDefault(field, row.value(from + 3));
+  const bool text = field.Type == engine::FieldType::Text || field.Type == engine::FieldType::Memo;
+  field.AllowZeroLength = text && !refusing.contains(field.Name, Qt::CaseInsensitive);
+  return field;
+}
+
 class SqliteDialect final : public SqlDialect,
                             public std::enable_shared_from_this<SqliteDialect> {
  public:
@@ -216,21 +232,35 @@ class SqliteDialect final : public SqlDialect,
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?) "
                        "ORDER BY cid"),
         {layout.table}, doing);
-    while (columns.next()) {
-      engine::FieldDef field;
-      field.Name = columns.value(0).toString();
-      const DeclaredType declared = declaredType(columns.value(1).toString());
-      field.Type = declared.type;
-      field.Size = declared.size;
-      field.Required = columns.value(2).toInt() != 0;
-      field.DefaultValue = storedDefault(field, columns.value(3));
-      const bool text =
-          field.Type == engine::FieldType::Text || field.Type == engine::FieldType::Memo;
-      field.AllowZeroLength = text && !refusing.contains(field.Name, Qt::CaseInsensitive);
-      layout.fields.push_back(std::move(field));
-    }
+    while (columns.next()) layout.fields.push_back(field(columns, 0, refusing));
     if (columns.lastError().isValid()) throw runner.failure(columns.lastError(), doing);
     return layout;
+  }
+
+  // Every table with its columns, in one statement: a layout is needed by nearly
+  // every operation, and a statement prepared costs more than the rows it reads.
+  std::optional<std::vector<StoredLayout>> readAllLayouts(SqlRunner& runner) const override {
+    const QString doing = QStringLiteral("no se pudo leer la estructura de las tablas");
+    QSqlQuery columns = runner.run(
+        // The table's statement only with its first column: Qt converts every
+        // column of every row, and Concursos' statement is kilobytes long.
+        QStringLiteral("SELECT m.name, CASE c.cid WHEN 0 THEN m.sql END, c.name, c.type, "
+                       "c.\"notnull\", c.dflt_value "
+                       "FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS c "
+                       "WHERE m.type = 'table' ORDER BY m.rowid, c.cid"),
+        {}, doing);
+    std::vector<StoredLayout> layouts;
+    QStringList refusing;
+    while (columns.next()) {
+      const QString table = columns.value(0).toString();
+      if (layouts.empty() || layouts.back().table != table) {
+        layouts.push_back(StoredLayout{table, {}});
+        refusing = refusingZeroLength(columns.value(1).toString());
+      }
+      layouts.back().fields.push_back(field(columns, 2, refusing));
+    }
+    if (columns.lastError().isValid()) throw runner.failure(columns.lastError(), doing);
+    return layouts;
   }
 
   void copyFile(const engine::ResolvedFile& source, const QString& destination) const override {

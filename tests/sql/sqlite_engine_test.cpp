@@ -370,6 +370,25 @@ TEST_F(SqliteEngineTest, ElDisenoQueOtroProgramaCambiaSeVeEnLaSiguienteOperacion
   EXPECT_EQ(base->Fields("T").size(), 1u);
 }
 
+// The layouts are read all at once; a table that this program's SQLite cannot
+// read (a virtual table of a module only the sqlite3 shell has) does not keep
+// the others from being read, and fails on its own.
+TEST_F(SqliteEngineTest, UnaTablaQueEsteSqliteNoSabeLeerNoImpideLeerLasDemas) {
+  const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
+  if (sqlite3.isEmpty()) GTEST_SKIP() << "no está instalado el programa sqlite3";
+  creaBase("Mixta", "T", UnTexto);
+  QProcess shell;
+  shell.start(sqlite3, {ruta("Mixta.mdb"), "CREATE VIRTUAL TABLE Z USING zipfile('nada.zip')"});
+  ASSERT_TRUE(shell.waitForFinished());
+  ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+  auto base = motor().OpenDatabase("Mixta");
+  anade(*base, "T", "Indicativo", "EA1A");
+  EXPECT_EQ(base->Fields("T").size(), 1u);
+  EXPECT_FALSE(base->OpenRecordset("T")->Eof());
+  EXPECT_TRUE(lanza([&] { base->Fields("Z"); }, ErrorCode::EngineFailure, {"zipfile"}));
+}
+
 TEST_F(SqliteEngineTest, UnTextoQueParecenUnNumeroSeGuardaComoTexto) {
   creaBase("Memo", "Notas",
            {makeField("Nota", FieldType::Memo, 0, true), texto("Corta", 10, true)});
