@@ -121,14 +121,14 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
   return faltan;
 }
 
-// The rows of each per-contest table under numbers no contest has: one problem
-// per table, its first numbers named.
 // The stages of a check, as its progress counts them: the engine's own check,
 // one for each list table's orphans, and the rest together.
 qint64 etapas() {
   return static_cast<qint64>(tesmora::tablasPorConcurso().size()) + 2;
 }
 
+// The rows of each per-contest table under numbers no contest has: one problem
+// per table, its first numbers named.
 std::vector<Problema> huerfanas(Database& base) {
   std::vector<Problema> problemas;
   qint64 etapa = 1;

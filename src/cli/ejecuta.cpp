@@ -68,8 +68,7 @@ int principal(const QStringList& argumentos, Entorno& entorno) {
         } else if constexpr (std::is_same_v<T, OpcionesConfigura>) {
           return ejecutaConfigura(orden, entorno.abreBases, entorno.hoy, salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesVistaPrevia>) {
-          return ejecutaVistaPrevia(orden, entorno.abreBases, entorno.hoy, salida,
-                                    entorno.errores);
+          return ejecutaVistaPrevia(orden, entorno.abreBases, entorno.hoy, salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesComprueba>) {
           return ejecutaComprueba(orden, entorno.abreBases, salida, entorno.errores);
         } else if constexpr (std::is_same_v<T, OpcionesRepara>) {

@@ -22,7 +22,7 @@ struct Entorno {
   QDate hoy;
   AbreBases abreBases;
   MotorDeCarpeta motorDeCarpeta;
-  bool erroresEnTerminal = false;  // long work shows its progress there
+  bool erroresEnTerminal = false;   // long work shows its progress there
   AvanceConsola::Reloj reloj = {};  // the progress's clock; empty: the system's
 };
 

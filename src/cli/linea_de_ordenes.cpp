@@ -515,11 +515,10 @@ QString textoAyuda(const QString& nombre) {
         QStringLiteral(" Sin ORDEN, la del programa, con la lista de las órdenes.\n"));
   }
   if (const DefinicionOrden* orden = busca(nombre)) {
-    return command_line::ajusta(
-        QStringLiteral("Uso: %1\n\n%2\n\nOpciones:\n%3\n%4")
-            .arg(sinopsis(*orden), orden->descripcion,
-                 command_line::listaDeOpciones(todasLasOpciones(*orden)),
-                 orden->notas));
+    return command_line::ajusta(QStringLiteral("Uso: %1\n\n%2\n\nOpciones:\n%3\n%4")
+                                    .arg(sinopsis(*orden), orden->descripcion,
+                                         command_line::listaDeOpciones(todasLasOpciones(*orden)),
+                                         orden->notas));
   }
   QString texto = QStringLiteral("Uso: zelandra-cli ORDEN [opciones]\n\n") +
                   descripcionDelPrograma() + QStringLiteral("\n\nÓrdenes:\n");

@@ -322,10 +322,9 @@ class SqlDatabase final : public engine::Database {
       allLayouts_ = false;
       layoutsRead_ = version;
       // Where layouts are versioned, all of them are read at once: nearly every
-      // operation needs one, and the next ones will need others.
-      // A table the one statement cannot read (a virtual table whose module this
-      // SQLite lacks) leaves each layout to be read on its own, and a table that
-      // cannot be read to fail on its own.
+      // operation needs one, and the next ones will need others. When the one
+      // statement fails (a virtual table whose module this SQLite lacks), each
+      // layout is read on its own, and only a table that cannot be read fails.
       if (file) {
         try {
           if (std::optional<std::vector<StoredLayout>> all =

@@ -155,8 +155,7 @@ engine::FieldDef field(const QSqlQuery& row, int from, const QStringList& refusi
   return field;
 }
 
-class SqliteDialect final : public SqlDialect,
-                            public std::enable_shared_from_this<SqliteDialect> {
+class SqliteDialect final : public SqlDialect, public std::enable_shared_from_this<SqliteDialect> {
  public:
   QString quote(const QString& identifier) const override {
     QString escaped = identifier;

@@ -12,10 +12,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <memory>
+#include <sqlite3.h>
 
 namespace zelandra::sql {
 
@@ -32,7 +31,9 @@ struct SqliteCloser {
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 
-QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+QString fileName(const QString& path) {
+  return QFileInfo(path).fileName();
+}
 
 // The error of a call that returned `code` on `database`, naming `file`.
 engine::EngineError failure(int code, sqlite3* database, const QString& file,
@@ -65,7 +66,9 @@ void run(sqlite3* database, const char* sql, const QString& file, const QString&
   if (code != SQLITE_OK) throw failure(code, database, file, doing);
 }
 
-QString readingSource() { return QStringLiteral("no se pudo leer el archivo para copiarlo"); }
+QString readingSource() {
+  return QStringLiteral("no se pudo leer el archivo para copiarlo");
+}
 
 QString writingCopy(const QString& destination) {
   return QStringLiteral("no se pudo hacer la copia de seguridad en '%1'")
@@ -76,8 +79,7 @@ QString writingCopy(const QString& destination) {
 // no connection can write the file, and a journal left by a crash has been rolled
 // back by whoever holds the write lock, or by the first reader.
 SqliteHandle openForReading(const engine::ResolvedFile& source) {
-  SqliteHandle handle =
-      open(source.path, SQLITE_OPEN_READONLY, source.name, readingSource());
+  SqliteHandle handle = open(source.path, SQLITE_OPEN_READONLY, source.name, readingSource());
   run(handle.get(), "BEGIN; SELECT count(*) FROM sqlite_master", source.name, readingSource());
   return handle;
 }
@@ -124,16 +126,17 @@ void copyBytes(sqlite3* database, const engine::ResolvedFile& source, const QStr
                                 QStringLiteral("%1 (%2)").arg(writingCopy(destination),
                                                               engine::legible(copy.errorString())));
   }
-  QByteArray buffer(static_cast<qsizetype>(std::min<sqlite3_int64>(Chunk, size)), Qt::Uninitialized);
+  QByteArray buffer(static_cast<qsizetype>(std::min<sqlite3_int64>(Chunk, size)),
+                    Qt::Uninitialized);
   for (sqlite3_int64 offset = 0; offset < size;) {
     const int length = static_cast<int>(std::min<sqlite3_int64>(Chunk, size - offset));
     code = handle->pMethods->xRead(handle, buffer.data(), length, offset);
     if (code != SQLITE_OK) throw failure(code, database, source.name, readingSource());
     if (copy.write(buffer.constData(), length) != length) {
       if (copy.error() == QFileDevice::ResourceError) throw engine::diskFull(fileName(destination));
-      throw engine::engineFailure(
-          fileName(destination),
-          QStringLiteral("%1 (%2)").arg(writingCopy(destination), engine::legible(copy.errorString())));
+      throw engine::engineFailure(fileName(destination), QStringLiteral("%1 (%2)").arg(
+                                                             writingCopy(destination),
+                                                             engine::legible(copy.errorString())));
     }
     offset += length;
     engine::reportProgress(offset, size);
@@ -158,7 +161,8 @@ void copyByBackup(sqlite3* source, const engine::ResolvedFile& from, const QStri
   const int finish = sqlite3_backup_finish(backup);
   if (step != SQLITE_DONE) {
     // A failure reading the source is the source's; anything else is the copy's.
-    if ((step & 0xff) == SQLITE_BUSY || (step & 0xff) == SQLITE_LOCKED) throw engine::locked(from.name);
+    if ((step & 0xff) == SQLITE_BUSY || (step & 0xff) == SQLITE_LOCKED)
+      throw engine::locked(from.name);
     throw failure(step, copy.get(), copyName, writingCopy(destination));
   }
   if (finish != SQLITE_OK) throw failure(finish, copy.get(), copyName, writingCopy(destination));

@@ -3,9 +3,9 @@
 
 #include "engine/engine_error.h"
 #include "engine/file_copy.h"
-#include "engine/progress.h"
 #include "engine/file_kind.h"
 #include "engine/file_names.h"
+#include "engine/progress.h"
 #include "platform/platform.h"
 #include "tesmora/bloqueo.h"
 #include "tesmora/catalogo_tablas.h"

@@ -40,8 +40,9 @@ TEST_F(AvanceConsolaTest, UnPasoLargoSeDibujaEnSuSitioYSeBorraAlAcabar) {
     a.end();
   }
   const QString linea = QStringLiteral("Copia de seguridad de 'Concurso.Mdb': 45 %");
-  EXPECT_EQ(escrito(), u'\r' + linea + QStringLiteral("\rCopia de seguridad de 'Concurso.Mdb': 100 %") +
-                           u'\r' + QString(linea.size() + 1, u' ') + u'\r');
+  EXPECT_EQ(escrito(), u'\r' + linea +
+                           QStringLiteral("\rCopia de seguridad de 'Concurso.Mdb': 100 %") + u'\r' +
+                           QString(linea.size() + 1, u' ') + u'\r');
 }
 
 TEST_F(AvanceConsolaTest, SinTerminalOSilenciadoNoEscribeNada) {

@@ -242,8 +242,8 @@ TEST(EjecutaAvance, QuietSoloDejaLosErroresYElJson) {
   EXPECT_TRUE(programa.errores.startsWith(QStringLiteral("zelandra-cli: el concurso ZELANDRA")))
       << programa.errores.toStdString();
 
-  EXPECT_EQ(programa.ejecuta({QStringLiteral("check"), QStringLiteral("--quiet"),
-                              QStringLiteral("--json")}),
+  EXPECT_EQ(programa.ejecuta(
+                {QStringLiteral("check"), QStringLiteral("--quiet"), QStringLiteral("--json")}),
             SalidaSinProblemas);  // the configuration brought the layout up to date
   EXPECT_TRUE(programa.salida.startsWith(u'{')) << programa.salida.toStdString();
   EXPECT_EQ(programa.errores, QString());

@@ -167,7 +167,9 @@ TEST(CopiaSqlite, UnaBaseQueOtroEstaEscribiendoDaBloqueoYNoDejaCopia) {
   otra.ejecuta("BEGIN EXCLUSIVE");
   const QString copia = carpeta.fichero("Copia.mdb");
   EXPECT_TRUE(lanza(
-      [&] { sql::copySqliteFile(sql::makeSqliteDialect(), encontrado(carpeta, "Base.mdb"), copia); },
+      [&] {
+        sql::copySqliteFile(sql::makeSqliteDialect(), encontrado(carpeta, "Base.mdb"), copia);
+      },
       engine::ErrorCode::Locked, {"Base.mdb"}));
   EXPECT_FALSE(QFile::exists(copia));
   otra.ejecuta("ROLLBACK");
