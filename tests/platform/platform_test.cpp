@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace zelandra::platform {
 namespace {
@@ -116,6 +121,35 @@ TEST(OdbcinstDrivers, SeLeenLasSeccionesMenosLaDelGestor) {
       "; [Comentado]\n[SQLite3]\n[]\n");
   EXPECT_EQ(odbcinstDrivers(texto),
             (QStringList{"SQLite3", "Microsoft Access Driver (*.mdb, *.accdb)"}));
+}
+
+// Long work shows its progress only to a user who watches: standard error on a
+// terminal counts, the same stream sent to a pipe (a script reading it) does not.
+TEST(StandardErrorIsTerminal, UnTerminalSiUnaTuberiaNo) {
+  const int guardado = ::dup(STDERR_FILENO);
+  ASSERT_GE(guardado, 0);
+  const auto restaura = qScopeGuard([guardado] {
+    ::dup2(guardado, STDERR_FILENO);
+    ::close(guardado);
+  });
+
+  const int maestro = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(maestro, 0);
+  const auto cierraMaestro = qScopeGuard([maestro] { ::close(maestro); });
+  ASSERT_EQ(::grantpt(maestro), 0);
+  ASSERT_EQ(::unlockpt(maestro), 0);
+  const int esclavo = ::open(::ptsname(maestro), O_RDWR | O_NOCTTY);
+  ASSERT_GE(esclavo, 0);
+  ::dup2(esclavo, STDERR_FILENO);
+  ::close(esclavo);
+  EXPECT_TRUE(standardErrorIsTerminal());
+
+  int tuberia[2];
+  ASSERT_EQ(::pipe(tuberia), 0);
+  ::dup2(tuberia[1], STDERR_FILENO);
+  ::close(tuberia[0]);
+  ::close(tuberia[1]);
+  EXPECT_FALSE(standardErrorIsTerminal());
 }
 
 }  // namespace
