@@ -114,10 +114,9 @@ QStringList filasQueFaltan(Database& base, const Value& numero) {
         QStringLiteral("ListaEspeciales %1")
             .arg(QString::fromUtf8(QByteArray(e.Estacion) == "*" ? e.Provincia : e.Estacion)));
   }
-  bool resumen = false;
-  recorre(base, engine::Query{QStringLiteral("ResumenCabrillo"), {{NumeroOrden, numero}}},
-          [&resumen](engine::Recordset&) { resumen = true; });
-  if (!resumen) faltan.append(QStringLiteral("ResumenCabrillo"));
+  if (base.Count(engine::Query{QStringLiteral("ResumenCabrillo"), {{NumeroOrden, numero}}}) == 0) {
+    faltan.append(QStringLiteral("ResumenCabrillo"));
+  }
   return faltan;
 }
 
@@ -186,10 +185,7 @@ std::vector<Problema> problemasDeFilas(Database& base) {
   }
   if (std::optional<Problema> p = ultimoAtrasado(base, c)) problemas.push_back(std::move(*p));
   if (c.filas >= 1 && !c.activo.isNull()) {
-    bool existe = false;
-    recorre(base, engine::Query{Concursos, {{NumeroOrden, c.activo}}},
-            [&existe](engine::Recordset&) { existe = true; });
-    if (!existe) {
+    if (base.Count(engine::Query{Concursos, {{NumeroOrden, c.activo}}}) == 0) {
       Problema p(Problema::Tipo::ActivoInexistente);
       p.activo = c.activo;
       problemas.push_back(p);

@@ -23,20 +23,18 @@ Disenos disenos(engine::Database& base) {
   return resultado;
 }
 
-long filasDe(engine::Database& base, const QString& tabla, const engine::Value& numero) {
-  if (!base.TableNames().contains(tabla, Qt::CaseInsensitive)) return 0;
-  long n = 0;
-  const std::unique_ptr<engine::Recordset> filas =
-      base.OpenRecordset(engine::Query{tabla, {{QStringLiteral("NumeroOrden"), numero}}});
-  for (; !filas->Eof(); filas->MoveNext()) ++n;
-  return n;
-}
-
+// The rows of Concursos and of each per-contest table filed under `numero`; none
+// in a table the database lacks.
 FilasPorTabla filasPorTabla(engine::Database& base, const engine::Value& numero) {
+  const QStringList tablas = base.TableNames();
   FilasPorTabla filas;
   for (const QString& tabla :
        QStringList{QStringLiteral("Concursos")} + tesmora::tablasPorConcurso()) {
-    filas.emplace_back(tabla, filasDe(base, tabla, numero));
+    const long cuantas =
+        tablas.contains(tabla, Qt::CaseInsensitive)
+            ? base.Count(engine::Query{tabla, {{QStringLiteral("NumeroOrden"), numero}}})
+            : 0;
+    filas.emplace_back(tabla, cuantas);
   }
   return filas;
 }

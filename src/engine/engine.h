@@ -162,6 +162,10 @@ class Database {
   // Deletes every row the query selects; returns how many.
   virtual long DeleteRows(const Query& query) = 0;
 
+  // How many rows the query selects, counted by the engine: no row is read into
+  // memory. tableNotFound, fieldNotFound when they are missing.
+  virtual long Count(const Query& query) = 0;
+
   // The largest value of the number field `field` among the rows of `table`, as the
   // field's kind; Null when the table has no rows or the field holds only Nulls.
   // tableNotFound, fieldNotFound when they are missing. Reads no row into memory

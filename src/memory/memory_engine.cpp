@@ -453,6 +453,15 @@ class MemoryDatabase final : public engine::Database {
         table.rows, [&matcher](const StoredRow& row) { return matcher.matches(row); }));
   }
 
+  long Count(const engine::Query& query) override {
+    connection_->checkOpen();
+    const StoredTable& table = connection_->table(query.table);
+    const Matcher matcher(table, query);
+    return static_cast<long>(
+        std::count_if(table.rows.begin(), table.rows.end(),
+                      [&matcher](const StoredRow& row) { return matcher.matches(row); }));
+  }
+
   engine::Value Maximum(const QString& table, const QString& field) override {
     connection_->checkOpen();
     const StoredTable& stored = connection_->table(table);

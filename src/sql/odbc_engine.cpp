@@ -19,9 +19,6 @@ namespace zelandra::sql {
 
 namespace {
 
-// How long a statement waits for another program's lock before it fails.
-constexpr int LockWaitMs = 2500;
-
 class OdbcEngine final : public engine::Engine {
  public:
   OdbcEngine(QString folder, QString driver, QString connectionTemplate, OdbcRows rows)

@@ -75,6 +75,10 @@ class SqlConnection final : public SqlRunner {
   quint64 layoutVersion_ = 0;
 };
 
+// How long a statement waits for another program's lock before it fails, on every
+// engine and every connection of this program.
+inline constexpr int LockWaitMs = 2500;
+
 // Opens a connection through Qt's SQL `driver` (e.g. "QSQLITE") to `file`, under a
 // connection name of its own, once `configure` has set the database name and
 // options. On failure the connection name is released and the driver's error is

@@ -52,6 +52,18 @@ class SqlDatabase final : public engine::Database {
     return deleted.numRowsAffected();
   }
 
+  long Count(const engine::Query& query) override {
+    connection_->checkOpen();
+    const StoredLayout stored = layout(query.table);
+    const Where where = conditions(dialect(), stored, query);
+    const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(stored.table);
+    QSqlQuery counted = connection_->run(
+        QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(dialect().quote(stored.table), where.sql()),
+        where.parameters, doing);
+    if (!counted.next()) throw connection_->failure(counted.lastError(), doing);
+    return static_cast<long>(counted.value(0).toLongLong());
+  }
+
   engine::Value Maximum(const QString& table, const QString& field) override {
     connection_->checkOpen();
     const StoredLayout stored = layout(table);
@@ -313,7 +325,7 @@ class SqlDatabase final : public engine::Database {
 
   // Each table's layout is read once while neither the file's layouts version nor
   // this connection's changes (its own layout changes, a rollback) move: reading
-  // a layout costs several statements, and every operation needs one.
+  // a layout costs statements, and every operation needs one.
   StoredLayout layout(const QString& table) {
     const std::optional<qint64> file = dialect().layoutsVersion(*connection_);
     const LayoutsVersion version{file.value_or(-1), connection_->layoutVersion()};
@@ -321,24 +333,7 @@ class SqlDatabase final : public engine::Database {
       layouts_.clear();
       allLayouts_ = false;
       layoutsRead_ = version;
-      // Where layouts are versioned, all of them are read at once: nearly every
-      // operation needs one, and the next ones will need others. When the one
-      // statement fails (a virtual table whose module this SQLite lacks), each
-      // layout is read on its own, and only a table that cannot be read fails.
-      if (file) {
-        try {
-          if (std::optional<std::vector<StoredLayout>> all =
-                  dialect().readAllLayouts(*connection_)) {
-            for (StoredLayout& each : *all) {
-              const QString key = each.table.toCaseFolded();
-              layouts_.emplace(key, std::move(each));
-            }
-            allLayouts_ = true;
-          }
-        } catch (const engine::EngineError&) {
-          layouts_.clear();
-        }
-      }
+      if (file) readAllLayouts();
     }
     const QString key = table.toCaseFolded();
     if (const auto known = layouts_.find(key); known != layouts_.end()) return known->second;
@@ -347,6 +342,24 @@ class SqlDatabase final : public engine::Database {
     if (!stored) throw engine::tableNotFound(table, connection_->file());
     if (file) layouts_.emplace(key, *stored);
     return std::move(*stored);
+  }
+
+  // Where layouts are versioned, all of them are read at once: nearly every
+  // operation needs one, and the next ones will need others. When the one
+  // statement fails (a virtual table whose module this SQLite lacks), each layout
+  // is read on its own, and only a table that cannot be read fails.
+  void readAllLayouts() {
+    try {
+      std::optional<std::vector<StoredLayout>> all = dialect().readAllLayouts(*connection_);
+      if (!all) return;
+      for (StoredLayout& each : *all) {
+        const QString key = each.table.toCaseFolded();
+        layouts_.emplace(key, std::move(each));
+      }
+      allLayouts_ = true;
+    } catch (const engine::EngineError&) {
+      layouts_.clear();
+    }
   }
 
   const engine::FieldDef& requireField(const StoredLayout& stored, const QString& field) const {

@@ -16,9 +16,6 @@ namespace zelandra::sql {
 
 namespace {
 
-// How long a statement waits for another program's lock before it fails.
-constexpr int LockWaitMs = 2500;
-
 // SQLite takes an empty file for a new database and says little about others:
 // what the file holds is checked before SQLite sees it.
 void checkKind(const engine::ResolvedFile& file, const QString& accessNotice) {

@@ -23,7 +23,6 @@ namespace {
 // SQLite's lock bytes begin at 1 GiB; on Windows they are locked ranges that no
 // other handle may read, even through SQLite's own handle of another connection.
 constexpr sqlite3_int64 LockBytesOffset = 0x40000000;
-constexpr int BusyMilliseconds = 2500;
 constexpr qint64 Chunk = 1 << 20;
 
 struct SqliteCloser {
@@ -57,7 +56,7 @@ SqliteHandle open(const QString& path, int flags, const QString& file, const QSt
   const int code = sqlite3_open_v2(path.toUtf8().constData(), &database, flags, nullptr);
   SqliteHandle handle(database);
   if (code != SQLITE_OK) throw failure(code, handle.get(), file, doing);
-  sqlite3_busy_timeout(handle.get(), BusyMilliseconds);
+  sqlite3_busy_timeout(handle.get(), LockWaitMs);
   return handle;
 }
 
@@ -193,7 +192,8 @@ void copyByVacuum(const std::shared_ptr<const SqlDialect>& dialect,
         QUrl uri = QUrl::fromLocalFile(source.path);
         uri.setQuery(QStringLiteral("mode=ro"));
         database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2500"));
+        database.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMs));
       },
       failed);
   if (!connection) throw sqlFailure(*dialect, failed, source.name, readingSource());

@@ -483,6 +483,26 @@ TEST_P(EngineConformance, LasFilasDeUnaConsultaSeModificanYSeBorran) {
             (std::vector<std::string>{"16:5", "16:5", "16:50", "16:6", "16:7", "16:5"}));
 }
 
+TEST_P(EngineConformance, CountCuentaLasFilasQueLaConsultaElige) {
+  auto base = creaPrueba();
+  llenaParaConsultas(*base);
+  const auto todas = static_cast<long>(columna(*base, Estaciones, "Indicativo").size());
+  EXPECT_EQ(base->Count(consulta(Estaciones, {})), todas);
+  EXPECT_EQ(base->Count(consulta(Estaciones, {{"Indicativo", Inyeccion}})), 1);
+  // Text compared exactly, numbers as numbers: "50" is not 5.
+  EXPECT_EQ(base->Count(consulta(Estaciones, {{"Indicativo", "EA7ABC"}})), 2);
+  EXPECT_EQ(base->Count(consulta(Estaciones, {{"Puntos", "5"}})), 4);
+  EXPECT_EQ(base->Count(consulta(Estaciones, {{"Indicativo", "EA7ABC"}, {"Puntos", "7"}})), 1);
+  EXPECT_EQ(base->Count(consulta(Estaciones, {{"Indicativo", "NADIE"}})), 0);
+  EXPECT_TRUE(
+      lanza([&] { base->Count(consulta("Falta", {})); }, ErrorCode::TableNotFound, {"Falta"}));
+  EXPECT_TRUE(lanza(
+      [&] {
+        base->Count(consulta(Estaciones, {{"Falta", "1"}}));
+      },
+      ErrorCode::FieldNotFound, {"Falta"}));
+}
+
 TEST_P(EngineConformance, DeleteRowsBorraSoloLasFilasElegidasYDiceCuantas) {
   auto base = creaPrueba();
   llenaParaConsultas(*base);

@@ -104,6 +104,8 @@ class BaseConFallos final : public engine::Database {
     return base_->DeleteRows(query);
   }
 
+  long Count(const engine::Query& query) override { return base_->Count(query); }
+
   engine::Value Maximum(const QString& table, const QString& field) override {
     return base_->Maximum(table, field);
   }
