@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql/sqlite_ddl.h"
 
+#include <deque>
 #include <vector>
 
 namespace zelandra::sql {
@@ -10,40 +11,52 @@ namespace {
 struct Token {
   enum class Kind { Word, Identifier, String, Symbol };
   Kind kind;
-  QString text;
+  QStringView text;
 };
 
 // The tokens of an SQL statement, comments dropped, quotes resolved: enough to
-// find a constraint without being fooled by the same text inside a literal.
-std::vector<Token> tokens(const QString& sql) {
+// find a constraint without being fooled by the same text inside a literal. A
+// token's text points into `sql`, or into `unescaped` for a quoted text that held
+// a doubled quote; every table's statement is read on every open.
+std::vector<Token> tokens(QStringView sql, std::deque<QString>& unescaped) {
   std::vector<Token> result;
   const qsizetype length = sql.size();
   qsizetype i = 0;
   const auto quoted = [&](QChar close, Token::Kind kind) {
-    QString text;
-    ++i;
+    const qsizetype start = ++i;
+    bool doubled = false;
     while (i < length) {
       if (sql[i] == close) {
         if (close != QLatin1Char(']') && i + 1 < length && sql[i + 1] == close) {
-          text += close;
+          doubled = true;
           i += 2;
           continue;
         }
-        ++i;
         break;
       }
-      text += sql[i++];
+      ++i;
+    }
+    QStringView text = sql.mid(start, i - start);
+    if (i < length) ++i;  // the closing quote
+    if (doubled) {
+      const QString twice(2, close);
+      text = unescaped.emplace_back(text.toString().replace(twice, QString(close)));
     }
     result.push_back({kind, text});
   };
+  const auto wordCharacter = [](QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c.unicode() >= 0x80;
+  };
   while (i < length) {
     const QChar c = sql[i];
+    const QStringView pair = sql.mid(i, 2);
     if (c.isSpace()) {
       ++i;
-    } else if (QStringView(sql).mid(i, 2) == u"--") {
+    } else if (pair == u"--") {
       while (i < length && sql[i] != QLatin1Char('\n')) ++i;
-    } else if (QStringView(sql).mid(i, 2) == u"/*") {
-      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+    } else if (pair == u"/*") {
+      const qsizetype end = sql.indexOf(u"*/", i + 2);
       i = end < 0 ? length : end + 2;
     } else if (c == QLatin1Char('\'')) {
       quoted(QLatin1Char('\''), Token::Kind::String);
@@ -53,19 +66,14 @@ std::vector<Token> tokens(const QString& sql) {
       quoted(QLatin1Char('`'), Token::Kind::Identifier);
     } else if (c == QLatin1Char('[')) {
       quoted(QLatin1Char(']'), Token::Kind::Identifier);
-    } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
-               c.unicode() >= 0x80) {
+    } else if (wordCharacter(c)) {
       const qsizetype start = i;
-      while (i < length && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') ||
-                            sql[i] == QLatin1Char('$') || sql[i].unicode() >= 0x80)) {
-        ++i;
-      }
+      while (i < length && wordCharacter(sql[i])) ++i;
       result.push_back({Token::Kind::Word, sql.mid(start, i - start)});
     } else {
-      const QStringView pair = QStringView(sql).mid(i, 2);
       const bool twoCharacters = pair == u"<>" || pair == u"!=" || pair == u"<=" || pair == u">=" ||
                                  pair == u"==" || pair == u"||";
-      result.push_back({Token::Kind::Symbol, twoCharacters ? pair.toString() : QString(c)});
+      result.push_back({Token::Kind::Symbol, twoCharacters ? pair : sql.mid(i, 1)});
       i += twoCharacters ? 2 : 1;
     }
   }
@@ -75,7 +83,8 @@ std::vector<Token> tokens(const QString& sql) {
 }  // namespace
 
 QStringList refusingZeroLength(const QString& createTable) {
-  const std::vector<Token> all = tokens(createTable);
+  std::deque<QString> unescaped;
+  const std::vector<Token> all = tokens(createTable, unescaped);
   QStringList names;
   for (std::size_t i = 0; i + 5 < all.size(); ++i) {
     const bool match =
@@ -86,7 +95,7 @@ QStringList refusingZeroLength(const QString& createTable) {
         all[i + 3].kind == Token::Kind::Symbol && all[i + 3].text == QLatin1String("<>") &&
         all[i + 4].kind == Token::Kind::String && all[i + 4].text.isEmpty() &&
         all[i + 5].kind == Token::Kind::Symbol && all[i + 5].text == QLatin1String(")");
-    if (match) names.append(all[i + 2].text);
+    if (match) names.append(all[i + 2].text.toString());
   }
   return names;
 }

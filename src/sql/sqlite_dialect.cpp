@@ -10,11 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -29,48 +30,102 @@ struct DeclaredType {
   int size;
 };
 
+bool isAsciiDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isNameCharacter(QChar c, bool first) {
+  const char16_t u = c.unicode();
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' ||
+         (!first && isAsciiDigit(c));
+}
+
+// At `at` in `text`: "(", digits, ")", blanks allowed inside; the digits' value,
+// and `at` moved past the ")". Every column's declaration is read on every open, so
+// this is done by hand rather than by a regular expression.
+std::optional<int> sizeInBrackets(QStringView text, qsizetype& at) {
+  qsizetype i = at;
+  const auto blanks = [&] {
+    while (i < text.size() && text[i].isSpace()) ++i;
+  };
+  if (i >= text.size() || text[i] != QLatin1Char('(')) return std::nullopt;
+  ++i;
+  blanks();
+  const qsizetype digits = i;
+  while (i < text.size() && isAsciiDigit(text[i])) ++i;
+  if (i == digits) return std::nullopt;
+  const int size = text.mid(digits, i - digits).toInt();
+  blanks();
+  if (i >= text.size() || text[i] != QLatin1Char(')')) return std::nullopt;
+  at = i + 1;
+  return size;
+}
+
+// A declaration that is a name alone, maybe with a size: "TEXT(6)", "CHAR ( 3 )".
+struct PlainDeclaration {
+  QStringView name;
+  std::optional<int> size;
+};
+
+std::optional<PlainDeclaration> plainDeclaration(QStringView declared) {
+  const QStringView text = declared.trimmed();
+  qsizetype i = 0;
+  if (text.isEmpty() || !isNameCharacter(text[0], true)) return std::nullopt;
+  while (i < text.size() && isNameCharacter(text[i], i == 0)) ++i;
+  PlainDeclaration plain{text.first(i), std::nullopt};
+  while (i < text.size() && text[i].isSpace()) ++i;
+  if (i < text.size()) {
+    plain.size = sizeInBrackets(text, i);
+    if (!plain.size || i != text.size()) return std::nullopt;
+  }
+  return plain;
+}
+
+bool isOneOf(QStringView name, std::initializer_list<QLatin1String> names) {
+  return std::any_of(names.begin(), names.end(), [name](QLatin1String each) {
+    return name.compare(each, Qt::CaseInsensitive) == 0;
+  });
+}
+
 DeclaredType declaredType(const QString& declared) {
-  static const QRegularExpression simple(
-      QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*(?:\(\s*(\d+)\s*\))?\s*$)"));
-  static const QRegularExpression bracketedSize(QStringLiteral(R"(\(\s*(\d+)\s*\))"));
   constexpr int unsizedText = 255;
 
-  const QRegularExpressionMatch match = simple.match(declared);
-  if (match.hasMatch()) {
-    const QString name = match.captured(1).toUpper();
-    const int size = match.captured(2).isEmpty() ? unsizedText : match.captured(2).toInt();
-    if (name == QLatin1String("TEXT") || name == QLatin1String("VARCHAR") ||
-        name == QLatin1String("CHAR")) {
+  if (const std::optional<PlainDeclaration> plain = plainDeclaration(declared)) {
+    const QStringView name = plain->name;
+    const int size = plain->size.value_or(unsizedText);
+    if (isOneOf(name, {QLatin1String("TEXT"), QLatin1String("VARCHAR"), QLatin1String("CHAR")})) {
       return {engine::FieldType::Text, size};
     }
-    if (name == QLatin1String("MEMO") || name == QLatin1String("LONGTEXT")) {
+    if (isOneOf(name, {QLatin1String("MEMO"), QLatin1String("LONGTEXT")})) {
       return {engine::FieldType::Memo, 0};
     }
-    if (name == QLatin1String("BOOLEAN") || name == QLatin1String("YESNO") ||
-        name == QLatin1String("BIT")) {
+    if (isOneOf(name, {QLatin1String("BOOLEAN"), QLatin1String("YESNO"), QLatin1String("BIT")})) {
       return {engine::FieldType::YesNo, 0};
     }
-    if (name == QLatin1String("SMALLINT")) return {engine::FieldType::Integer16, 0};
-    if (name == QLatin1String("INTEGER") || name == QLatin1String("INT") ||
-        name == QLatin1String("LONG")) {
+    if (isOneOf(name, {QLatin1String("SMALLINT")})) return {engine::FieldType::Integer16, 0};
+    if (isOneOf(name, {QLatin1String("INTEGER"), QLatin1String("INT"), QLatin1String("LONG")})) {
       return {engine::FieldType::Integer32, 0};
     }
-    if (name == QLatin1String("REAL") || name == QLatin1String("DOUBLE") ||
-        name == QLatin1String("FLOAT")) {
+    if (isOneOf(name, {QLatin1String("REAL"), QLatin1String("DOUBLE"), QLatin1String("FLOAT")})) {
       return {engine::FieldType::Double, 0};
     }
   }
   // Declarations written by other programs: read them as SQLite stores them.
-  const QString upper = declared.toUpper();
-  if (upper.contains(QLatin1String("INT"))) return {engine::FieldType::Integer32, 0};
-  if (upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("TEXT"))) {
-    const QRegularExpressionMatch size = bracketedSize.match(declared);
-    return {engine::FieldType::Text, size.hasMatch() ? size.captured(1).toInt() : unsizedText};
+  const auto has = [&declared](const char* part) {
+    return declared.contains(QLatin1String(part), Qt::CaseInsensitive);
+  };
+  if (has("INT")) return {engine::FieldType::Integer32, 0};
+  if (has("CHAR") || has("TEXT")) {
+    for (qsizetype at = declared.indexOf(QLatin1Char('(')); at >= 0;
+         at = declared.indexOf(QLatin1Char('('), at + 1)) {
+      qsizetype end = at;
+      if (const std::optional<int> size = sizeInBrackets(declared, end)) {
+        return {engine::FieldType::Text, *size};
+      }
+    }
+    return {engine::FieldType::Text, unsizedText};
   }
-  if (upper.contains(QLatin1String("REAL")) || upper.contains(QLatin1String("FLOA")) ||
-      upper.contains(QLatin1String("DOUB"))) {
-    return {engine::FieldType::Double, 0};
-  }
+  if (has("REAL") || has("FLOA") || has("DOUB")) return {engine::FieldType::Double, 0};
   return {engine::FieldType::Memo, 0};
 }
 
@@ -241,9 +296,10 @@ class SqliteDialect final : public SqlDialect, public std::enable_shared_from_th
   std::optional<std::vector<StoredLayout>> readAllLayouts(SqlRunner& runner) const override {
     const QString doing = QStringLiteral("no se pudo leer la estructura de las tablas");
     QSqlQuery columns = runner.run(
-        // The table's statement only with its first column: Qt converts every
-        // column of every row, and Concursos' statement is kilobytes long.
-        QStringLiteral("SELECT m.name, CASE c.cid WHEN 0 THEN m.sql END, c.name, c.type, "
+        // The table's name and statement only with its first column: Qt converts
+        // every column of every row, and Concursos' statement is kilobytes long.
+        QStringLiteral("SELECT CASE c.cid WHEN 0 THEN m.name END, "
+                       "CASE c.cid WHEN 0 THEN m.sql END, c.name, c.type, "
                        "c.\"notnull\", c.dflt_value "
                        "FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS c "
                        "WHERE m.type = 'table' ORDER BY m.rowid, c.cid"),
@@ -251,11 +307,12 @@ class SqliteDialect final : public SqlDialect, public std::enable_shared_from_th
     std::vector<StoredLayout> layouts;
     QStringList refusing;
     while (columns.next()) {
-      const QString table = columns.value(0).toString();
-      if (layouts.empty() || layouts.back().table != table) {
-        layouts.push_back(StoredLayout{table, {}});
+      // A table's first column starts it: the rows come table by table.
+      if (!columns.isNull(0)) {
+        layouts.push_back(StoredLayout{columns.value(0).toString(), {}});
         refusing = refusingZeroLength(columns.value(1).toString());
       }
+      if (layouts.empty()) continue;
       layouts.back().fields.push_back(field(columns, 2, refusing));
     }
     if (columns.lastError().isValid()) throw runner.failure(columns.lastError(), doing);

@@ -275,9 +275,11 @@ TEST_F(SqliteEngineTest, SoloLaRestriccionDeTextoVacioEnSuFormaPropiaLoProhibe) 
       ,
       j TEXT(5),
       k INTEGER CHECK (k <> ''),
+      "l""m" TEXT(5) CHECK ("l""m" <> ''),
+      n TEXT(5) CHECK (n <> ''''),
       CHECK ("j" <> ''))
   )sql");
-  const QString admiten = "defghi";  // the other letters refuse ""
+  const QString admiten = "defghin";  // the other letters refuse ""
   auto base = motor().OpenDatabase("Vacios");
   for (const FieldDef& campo : base->Fields("Vacios")) {
     SCOPED_TRACE(campo.Name.toStdString());
