@@ -74,6 +74,69 @@ QSqlQuery SqlConnection::run(const QString& sql, const QVariantList& parameters,
   return query;
 }
 
+SqlConnection::Kept& SqlConnection::kept(const QString& sql) {
+  if (const auto found = kept_.find(sql); found != kept_.end()) return found->second;
+  if (kept_.size() >= KeptStatements) {
+    auto oldest = kept_.end();
+    for (auto each = kept_.begin(); each != kept_.end(); ++each) {
+      if (!each->second.inUse &&
+          (oldest == kept_.end() || each->second.lastUse < oldest->second.lastUse)) {
+        oldest = each;
+      }
+    }
+    if (oldest != kept_.end()) kept_.erase(oldest);
+  }
+  return kept_[sql];
+}
+
+bool SqlConnection::readFirst(const QString& sql, const QVariantList& parameters,
+                              const QString& doing,
+                              const std::function<void(const QSqlQuery&)>& read) {
+  checkOpen();
+  const auto first = [&](QSqlQuery& query) {
+    const bool found = query.next();
+    if (found) {
+      read(query);
+    } else if (query.lastError().isValid()) {
+      throw failure(query.lastError(), doing);
+    }
+    return found;
+  };
+  Kept* statement = dialect_->keepsStatements() ? &kept(sql) : nullptr;
+  if (statement == nullptr || statement->inUse) {
+    // Not kept, or read again from inside `read`: a statement for this run alone.
+    QSqlQuery query = run(sql, parameters, doing);
+    return first(query);
+  }
+  QSqlQuery& query = statement->query;
+  statement->lastUse = ++uses_;
+  statement->inUse = true;
+  try {
+    bool ran = false;
+    if (statement->prepared) {
+      for (int i = 0; i < parameters.size(); ++i) query.bindValue(i, bindable(parameters[i]));
+      ran = query.exec();
+    } else {
+      ran = tryRun(query, sql, parameters);
+      statement->prepared = true;
+    }
+    if (!ran) throw failure(query.lastError(), doing);
+    const bool found = first(query);
+    query.finish();
+    statement->inUse = false;
+    return found;
+  } catch (...) {
+    // Prepared afresh next time, whatever state the failure left it in.
+    kept_.erase(sql);
+    throw;
+  }
+}
+
+void SqlConnection::layoutChanged() {
+  ++layoutVersion_;
+  kept_.clear();
+}
+
 engine::EngineError SqlConnection::failure(const QSqlError& error, const QString& doing) const {
   return sqlFailure(*dialect_, error, file_, doing);
 }
@@ -81,6 +144,7 @@ engine::EngineError SqlConnection::failure(const QSqlError& error, const QString
 void SqlConnection::close() {
   if (!open_) return;
   open_ = false;
+  kept_.clear();
   database_.close();
   // Qt removes a connection quietly only when no handle to it is left.
   database_ = QSqlDatabase();

@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 // One open connection of Qt's SQL module to one database file, shared by the SQL
@@ -50,6 +51,9 @@ class SqlConnection final : public SqlRunner {
   // The same without throwing: false on failure, the error in query.lastError().
   bool tryRun(QSqlQuery& query, const QString& sql, const QVariantList& parameters);
 
+  bool readFirst(const QString& sql, const QVariantList& parameters, const QString& doing,
+                 const std::function<void(const QSqlQuery&)>& read) override;
+
   engine::EngineError failure(const QSqlError& error, const QString& doing) const override;
 
   // Counters that recordsets compare with what they hold, to know when to read
@@ -58,7 +62,8 @@ class SqlConnection final : public SqlRunner {
   quint64 rowsVersion() const { return rowsVersion_; }
   quint64 layoutVersion() const { return layoutVersion_; }
   void rowsChanged() { ++rowsVersion_; }
-  void layoutChanged() { ++layoutVersion_; }
+  // Also lets go of the kept statements, which may name what changed.
+  void layoutChanged();
 
   // Closes the connection and removes it from Qt's registry; an open transaction
   // is lost. Idempotent, never throws.
@@ -70,6 +75,19 @@ class SqlConnection final : public SqlRunner {
   QString connectionName_;
   QString file_;
   QString path_;
+  // A statement kept prepared, and when it was last used, to let go of the one
+  // unused the longest once there are KeptStatements.
+  struct Kept {
+    QSqlQuery query;
+    bool prepared = false;
+    quint64 lastUse = 0;
+    bool inUse = false;
+  };
+  static constexpr std::size_t KeptStatements = 32;
+  Kept& kept(const QString& sql);
+
+  std::map<QString, Kept> kept_;
+  quint64 uses_ = 0;
   bool open_ = true;
   quint64 rowsVersion_ = 0;
   quint64 layoutVersion_ = 0;

@@ -123,6 +123,13 @@ class SqlDialect {
   // 0 where the engine has none.
   virtual qint64 dataVersion(SqlRunner&) const { return 0; }
 
+  // Whether a connection keeps the statements that read one row prepared for their
+  // next run (SqlConnection::readFirst). Then a recordset finds its rows by their
+  // key alone and reads a row's values when a field is read: two runs of kept
+  // statements cost less than one statement prepared afresh, which is what a
+  // recordset otherwise pays for every row.
+  virtual bool keepsStatements() const { return false; }
+
   // Whether layout changes may run inside a transaction (Database::LayoutInTransaction).
   virtual bool layoutInTransaction() const { return true; }
 

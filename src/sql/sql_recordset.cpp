@@ -31,7 +31,7 @@ class SqlRecordset final : public engine::Recordset {
 
   bool Eof() const override {
     check();
-    return currentRow() == nullptr;
+    return !onRow();
   }
 
   int FieldCount() const override {
@@ -77,7 +77,7 @@ class SqlRecordset final : public engine::Recordset {
 
   void Edit() override {
     check();
-    if (currentRow() == nullptr) throw engine::noCurrentRow(table_);
+    if (!onRow()) throw engine::noCurrentRow(table_);
     pending_.begin(engine::PendingRow::Mode::Edit);
   }
 
@@ -98,7 +98,7 @@ class SqlRecordset final : public engine::Recordset {
 
   void Delete() override {
     check();
-    if (currentRow() == nullptr) throw engine::noCurrentRow(table_);
+    if (!onRow()) throw engine::noCurrentRow(table_);
     const Where which = rowCondition(*connection_, scope(), current_);
     connection_->run(
         QStringLiteral("DELETE FROM %1%2").arg(connection_->dialect().quote(table_), which.sql()),
@@ -131,12 +131,14 @@ class SqlRecordset final : public engine::Recordset {
  private:
   enum class Position { OnRow, Eof };
 
-  // The stored values of one row, and the state of the database they were read in.
+  // What is known of one row, and the state of the database it was learnt in:
+  // whether it exists, and its stored values once they were read.
   struct CachedRow {
     RowKey key;
     quint64 rowsVersion = 0;
     quint64 layoutVersion = 0;
-    std::optional<std::vector<engine::Value>> values;  // none: the row does not exist
+    bool exists = false;
+    std::optional<std::vector<engine::Value>> values;  // none: not read, or no row
   };
 
   void check() const {
@@ -245,10 +247,12 @@ class SqlRecordset final : public engine::Recordset {
     return values;
   }
 
+  // `stored`: the row's values as read; none when it does not exist.
   void remember(const RowKey& key, const std::optional<QVariantList>& stored) const {
     std::optional<std::vector<engine::Value>> values;
     if (stored) values = valuesOf(*stored);
-    cache_ = CachedRow{key, connection_->rowsVersion(), layoutSeen_, std::move(values)};
+    cache_ = CachedRow{key, connection_->rowsVersion(), layoutSeen_, stored.has_value(),
+                       std::move(values)};
   }
 
   void moveTo(const std::optional<FoundRow>& found) {
@@ -259,23 +263,35 @@ class SqlRecordset final : public engine::Recordset {
     }
     position_ = Position::OnRow;
     current_ = found->key;
-    remember(current_, found->values);
+    if (found->values) {
+      remember(current_, found->values);
+    } else {
+      // Found by its key alone: it exists, its values are read when a field is.
+      cache_ = CachedRow{current_, connection_->rowsVersion(), layoutSeen_, true, std::nullopt};
+    }
   }
 
-  // The values of the row `key`; null when it does not exist. Read again when
-  // anything was written through the connection since.
-  const std::vector<engine::Value>* rowValues(const RowKey& key) const {
+  // What is known of the row `key`, its values read if `values` and not yet read.
+  // Read again when anything was written through the connection since.
+  const CachedRow& row(const RowKey& key, bool values) const {
     const RowScope& rows = scope();
     const bool fresh = cache_ && cache_->key == key &&
                        cache_->rowsVersion == connection_->rowsVersion() &&
                        cache_->layoutVersion == layoutSeen_;
-    if (!fresh) remember(key, readRow(*connection_, rows, key));
-    return cache_->values ? &*cache_->values : nullptr;
+    if (!fresh || (values && cache_->exists && !cache_->values)) {
+      remember(key, readRow(*connection_, rows, key));
+    }
+    return *cache_;
   }
 
-  // Null at Eof, after Delete and when the row has gone.
+  // False at Eof, after Delete and when the row has gone.
+  bool onRow() const { return position_ == Position::OnRow && row(current_, false).exists; }
+
+  // The current row's values; null at Eof, after Delete and when the row has gone.
   const std::vector<engine::Value>* currentRow() const {
-    return position_ == Position::OnRow ? rowValues(current_) : nullptr;
+    if (position_ != Position::OnRow) return nullptr;
+    const CachedRow& current = row(current_, true);
+    return current.values ? &*current.values : nullptr;
   }
 
   engine::Value read(int index) const {
@@ -361,7 +377,7 @@ class SqlRecordset final : public engine::Recordset {
   }
 
   void update() {
-    if (currentRow() == nullptr) throw engine::noCurrentRow(table_);
+    if (!onRow()) throw engine::noCurrentRow(table_);
     if (pending_.changes().empty()) return;
     const SqlDialect& dialect = connection_->dialect();
     QStringList assignments;

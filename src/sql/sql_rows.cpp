@@ -13,6 +13,15 @@ namespace {
 
 enum class Order { AsReturned, Ascending, Descending };
 
+// What a statement that finds a row selects: the whole row, or its key alone.
+enum class Reading { Row, Key };
+
+// A keyed table's rows are found by their key alone where statements are kept: the
+// values are read when a field is, by one statement run again for every row.
+Reading positioning(const SqlConnection& connection, const RowScope& scope) {
+  return scope.keyed && connection.dialect().keepsStatements() ? Reading::Key : Reading::Row;
+}
+
 QString reading(const RowScope& scope) {
   return QStringLiteral("no se pudo leer la tabla '%1'").arg(scope.name);
 }
@@ -75,11 +84,17 @@ QStringList ownKeyColumns(const RowScope& scope) {
   return own;
 }
 
-QString selectSql(const RowScope& scope, const Where& where, Order order) {
+QString selectSql(const RowScope& scope, const Where& where, Order order,
+                  Reading reading = Reading::Row) {
   QString sql = QStringLiteral("SELECT ");
-  const QStringList own = ownKeyColumns(scope);
-  if (!own.isEmpty()) sql += own.join(QStringLiteral(", ")) + QStringLiteral(", ");
-  sql += scope.columns + QStringLiteral(" FROM ") + scope.table + where.sql();
+  if (reading == Reading::Key) {
+    sql += scope.key.join(QStringLiteral(", "));
+  } else {
+    const QStringList own = ownKeyColumns(scope);
+    if (!own.isEmpty()) sql += own.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    sql += scope.columns;
+  }
+  sql += QStringLiteral(" FROM ") + scope.table + where.sql();
   if (order == Order::AsReturned || scope.key.isEmpty()) return sql;
   QStringList columns = scope.key;
   if (order == Order::Descending) {
@@ -88,18 +103,26 @@ QString selectSql(const RowScope& scope, const Where& where, Order order) {
   return sql + QStringLiteral(" ORDER BY ") + columns.join(QStringLiteral(", "));
 }
 
-FoundRow rowFrom(const QSqlQuery& query, const RowScope& scope, int place) {
+FoundRow rowFrom(const QSqlQuery& query, const RowScope& scope, int place,
+                 Reading reading = Reading::Row) {
   FoundRow found;
   found.key.place = place;
+  if (reading == Reading::Key) {
+    for (int i = 0; i < scope.key.size(); ++i) found.key.values.append(query.value(i));
+    return found;
+  }
   int own = 0;
   for (const int field : scope.keyFields) {
     if (field < 0) ++own;
   }
-  for (int i = 0; i < scope.fieldCount; ++i) found.values.append(query.value(own + i));
+  QVariantList values;
+  values.reserve(scope.fieldCount);
+  for (int i = 0; i < scope.fieldCount; ++i) values.append(query.value(own + i));
   int next = 0;
   for (const int field : scope.keyFields) {
-    found.key.values.append(field < 0 ? query.value(next++) : found.values.value(field));
+    found.key.values.append(field < 0 ? query.value(next++) : values.value(field));
   }
+  found.values = std::move(values);
   return found;
 }
 
@@ -108,12 +131,12 @@ void checkEnd(SqlConnection& connection, const QSqlQuery& query, const RowScope&
 }
 
 std::optional<FoundRow> firstOf(SqlConnection& connection, const RowScope& scope,
-                                const Where& where, Order order) {
-  const QString sql = connection.dialect().firstRowOnly(selectSql(scope, where, order));
-  QSqlQuery query = connection.run(sql, where.parameters, reading(scope));
-  if (query.next()) return rowFrom(query, scope, 0);
-  checkEnd(connection, query, scope);
-  return std::nullopt;
+                                const Where& where, Order order, Reading what = Reading::Row) {
+  const QString sql = connection.dialect().firstRowOnly(selectSql(scope, where, order, what));
+  std::optional<FoundRow> found;
+  connection.readFirst(sql, where.parameters, reading(scope),
+                       [&](const QSqlQuery& query) { found = rowFrom(query, scope, 0, what); });
+  return found;
 }
 
 // Without a key: the row at `place` in the order the database returns them. The
@@ -147,7 +170,8 @@ Where keyCondition(const SqlDialect& dialect, const RowScope& scope, const RowKe
 
 std::optional<FoundRow> firstRow(SqlConnection& connection, const RowScope& scope) {
   if (!scope.keyed) return rowAt(connection, scope, 0);
-  return firstOf(connection, scope, scope.selection, Order::Ascending);
+  return firstOf(connection, scope, scope.selection, Order::Ascending,
+                 positioning(connection, scope));
 }
 
 std::optional<FoundRow> rowAfter(SqlConnection& connection, const RowScope& scope,
@@ -156,11 +180,14 @@ std::optional<FoundRow> rowAfter(SqlConnection& connection, const RowScope& scop
   if (from.values.size() != scope.key.size()) return std::nullopt;
   Where where = scope.selection;
   where.add(afterKey(connection.dialect(), scope, from));
-  return firstOf(connection, scope, where, Order::Ascending);
+  return firstOf(connection, scope, where, Order::Ascending, positioning(connection, scope));
 }
 
 std::optional<FoundRow> lastRow(SqlConnection& connection, const RowScope& scope) {
-  if (scope.keyed) return firstOf(connection, scope, scope.selection, Order::Descending);
+  if (scope.keyed) {
+    return firstOf(connection, scope, scope.selection, Order::Descending,
+                   positioning(connection, scope));
+  }
   QSqlQuery query = connection.run(selectSql(scope, scope.selection, Order::AsReturned),
                                    scope.selection.parameters, reading(scope));
   std::optional<FoundRow> last;
@@ -178,12 +205,12 @@ std::optional<QVariantList> readRow(SqlConnection& connection, const RowScope& s
     std::optional<FoundRow> found = firstOf(
         connection, scope, keyCondition(connection.dialect(), scope, key), Order::AsReturned);
     if (!found) return std::nullopt;
-    return std::move(found->values);
+    return std::move(*found->values);
   }
   // The row at its place is the same row while it has the same values.
   std::optional<FoundRow> found = rowAt(connection, scope, key.place);
   if (!found || found->key.values != key.values) return std::nullopt;
-  return std::move(found->values);
+  return std::move(*found->values);
 }
 
 RowKey storedKey(SqlConnection& connection, const RowScope& scope, const RowKey& key) {

@@ -48,14 +48,17 @@ struct RowKey {
   bool operator==(const RowKey& other) const = default;
 };
 
-// A row found: its address and its stored values, field by field.
+// A row found: its address and its stored values, field by field; no values when
+// only its address was read.
 struct FoundRow {
   RowKey key;
-  QVariantList values;
+  std::optional<QVariantList> values;
 };
 
 // The first row, the row after `from`, and the last row of the scope; nothing
 // when there is none. `fromGone`: the row `from` was deleted since it was found.
+// A keyed table's rows come without their values where the dialect keeps
+// statements (readRow reads them).
 std::optional<FoundRow> firstRow(SqlConnection& connection, const RowScope& scope);
 std::optional<FoundRow> rowAfter(SqlConnection& connection, const RowScope& scope,
                                  const RowKey& from, bool fromGone);

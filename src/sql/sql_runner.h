@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlError;
 
 namespace zelandra::sql {
@@ -31,6 +33,13 @@ class SqlRunner {
   // `doing` (Spanish, what was being done) naming it when it has no wording of its own.
   virtual QSqlQuery run(const QString& sql, const QVariantList& parameters,
                         const QString& doing) = 0;
+
+  // Runs a SELECT of which at most the first row is read, and hands that row to
+  // `read`; false when there is none. Where the dialect keeps statements, the
+  // statement stays prepared for the next run of the same text, reset before this
+  // returns so that it holds no lock. Throws as run does.
+  virtual bool readFirst(const QString& sql, const QVariantList& parameters, const QString& doing,
+                         const std::function<void(const QSqlQuery&)>& read) = 0;
 
   // The EngineError for a failed statement or driver call.
   virtual engine::EngineError failure(const QSqlError& error, const QString& doing) const = 0;

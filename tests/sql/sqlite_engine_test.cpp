@@ -516,6 +516,8 @@ TEST_F(SqliteEngineTest, UnRecordsetAbiertoNoRetieneLaBaseFrenteAOtrosProgramas)
   anade(*base, "T", "Indicativo", "B");
   auto filas = base->OpenRecordset("T");
   ASSERT_FALSE(filas->Eof());
+  // Found, then read: neither statement, each kept for the next row, holds the file.
+  EXPECT_EQ(str(filas->GetValue("Indicativo")), str("A"));
   {
     // Without waiting at all: any lock the engine kept would make this fail.
     ConexionDirecta directa(ruta("Compartida.mdb"));
@@ -525,6 +527,31 @@ TEST_F(SqliteEngineTest, UnRecordsetAbiertoNoRetieneLaBaseFrenteAOtrosProgramas)
   }
   filas->MoveLast();
   EXPECT_EQ(str(filas->GetValue("Indicativo")), str("C"));
+}
+
+// Statements are kept for their next run, up to a limit: reading more tables
+// than that, over and over, reads each its own rows.
+TEST_F(SqliteEngineTest, MasTablasQueSentenciasGuardadasSeLeenCadaUnaConSusFilas) {
+  constexpr int Tablas = 45;
+  creaBase("Muchas", "T0", UnTexto);
+  auto base = motor().OpenDatabase("Muchas");
+  for (int t = 0; t < Tablas; ++t) {
+    const QString tabla = QStringLiteral("T%1").arg(t);
+    if (t > 0) base->CreateTable(tabla, UnTexto);
+    anade(*base, tabla, "Indicativo", QStringLiteral("A%1").arg(t));
+    anade(*base, tabla, "Indicativo", QStringLiteral("B%1").arg(t));
+  }
+  for (int vuelta = 0; vuelta < 2; ++vuelta) {
+    for (int i = 0; i < Tablas; ++i) {
+      const int t = vuelta == 0 ? i : Tablas - 1 - i;
+      SCOPED_TRACE(t);
+      auto filas = base->OpenRecordset(QStringLiteral("T%1").arg(t));
+      QStringList leidos;
+      for (; !filas->Eof(); filas->MoveNext())
+        leidos.append(filas->GetValue("Indicativo").toText());
+      EXPECT_EQ(leidos, QStringList({QStringLiteral("A%1").arg(t), QStringLiteral("B%1").arg(t)}));
+    }
+  }
 }
 
 TEST_F(SqliteEngineTest, UnaBaseBloqueadaPorOtroProgramaFallaEnPocosSegundos) {
