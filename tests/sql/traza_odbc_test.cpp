@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace zelandra::testing {
@@ -56,7 +58,7 @@ std::vector<Enlace> enlaces(const QString& traza) {
   return lista;
 }
 
-TEST(TrazaOdbc, NingunParametroVaComoEnteroDe64BitsNiComoBinario) {
+void configuraConLaTraza() {
   CarpetaTemporal carpeta;
   // A private copy of the system's driver list, with the driver manager's trace on.
   const QString ini = carpeta.fichero(QStringLiteral("odbc"));
@@ -119,6 +121,34 @@ TEST(TrazaOdbc, NingunParametroVaComoEnteroDe64BitsNiComoBinario) {
     }
   }
   EXPECT_GT(textosVacios, 0) << "ningún texto vacío en la traza";
+}
+
+// Ends the process of a test run on its own: what failed goes to standard error,
+// which the test that started it shows.
+[[noreturn]] void terminaConLoQueFallo() {
+  const ::testing::TestResult& resultado =
+      *::testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (int i = 0; i < resultado.total_part_count(); ++i) {
+    const ::testing::TestPartResult& parte = resultado.GetTestPartResult(i);
+    if (parte.failed()) {
+      std::fprintf(stderr, "%s:%d: %s\n", parte.file_name() ? parte.file_name() : "?",
+                   parte.line_number(), parte.message());
+    }
+  }
+  std::exit(resultado.Failed() ? 1 : 0);
+}
+
+// The driver manager reads its list of drivers once in a process: where another
+// test has used ODBC before, the trace switched on above would never start. The
+// configuration runs in a process of its own.
+TEST(TrazaOdbc, NingunParametroVaComoEnteroDe64BitsNiComoBinario) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        configuraConLaTraza();
+        terminaConLoQueFallo();
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
