@@ -85,9 +85,9 @@ QStringList ownKeyColumns(const RowScope& scope) {
 }
 
 QString selectSql(const RowScope& scope, const Where& where, Order order,
-                  Reading reading = Reading::Row) {
+                  Reading what = Reading::Row) {
   QString sql = QStringLiteral("SELECT ");
-  if (reading == Reading::Key) {
+  if (what == Reading::Key) {
     sql += scope.key.join(QStringLiteral(", "));
   } else {
     const QStringList own = ownKeyColumns(scope);
@@ -104,10 +104,10 @@ QString selectSql(const RowScope& scope, const Where& where, Order order,
 }
 
 FoundRow rowFrom(const QSqlQuery& query, const RowScope& scope, int place,
-                 Reading reading = Reading::Row) {
+                 Reading what = Reading::Row) {
   FoundRow found;
   found.key.place = place;
-  if (reading == Reading::Key) {
+  if (what == Reading::Key) {
     for (int i = 0; i < scope.key.size(); ++i) found.key.values.append(query.value(i));
     return found;
   }
