@@ -57,11 +57,15 @@ class SqlDatabase final : public engine::Database {
     const StoredLayout stored = layout(query.table);
     const Where where = conditions(dialect(), stored, query);
     const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(stored.table);
-    QSqlQuery counted = connection_->run(
-        QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(dialect().quote(stored.table), where.sql()),
-        where.parameters, doing);
-    if (!counted.next()) throw connection_->failure(counted.lastError(), doing);
-    return static_cast<long>(counted.value(0).toLongLong());
+    long counted = 0;
+    if (!connection_->readFirst(QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                                    .arg(dialect().quote(stored.table), where.sql()),
+                                where.parameters, doing, [&counted](const QSqlQuery& row) {
+                                  counted = static_cast<long>(row.value(0).toLongLong());
+                                })) {
+      throw connection_->failure(QSqlError(), doing);
+    }
+    return counted;
   }
 
   engine::Value Maximum(const QString& table, const QString& field) override {
