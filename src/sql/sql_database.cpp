@@ -327,11 +327,19 @@ class SqlDatabase final : public engine::Database {
     inTransaction_ = true;
   }
 
+  // The layout of `table` as it is now: what an operation works from. An
+  // operation on two tables refreshes once and takes the other's knownLayout().
+  StoredLayout layout(const QString& table) {
+    refreshLayouts();
+    return knownLayout(table);
+  }
+
   // Each table's layout is read once while neither the file's layouts version nor
   // this connection's changes (its own layout changes, a rollback) move: reading
   // a layout costs statements, and every operation needs one.
-  StoredLayout layout(const QString& table) {
+  void refreshLayouts() {
     const std::optional<qint64> file = dialect().layoutsVersion(*connection_);
+    versioned_ = file.has_value();
     const LayoutsVersion version{file.value_or(-1), connection_->layoutVersion()};
     if (!file || version != layoutsRead_) {
       layouts_.clear();
@@ -339,12 +347,16 @@ class SqlDatabase final : public engine::Database {
       layoutsRead_ = version;
       if (file) readAllLayouts();
     }
+  }
+
+  // The layout of `table` once refreshLayouts() has run for this operation.
+  StoredLayout knownLayout(const QString& table) {
     const QString key = table.toCaseFolded();
     if (const auto known = layouts_.find(key); known != layouts_.end()) return known->second;
     if (allLayouts_) throw engine::tableNotFound(table, connection_->file());
     std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);
     if (!stored) throw engine::tableNotFound(table, connection_->file());
-    if (file) layouts_.emplace(key, *stored);
+    if (versioned_) layouts_.emplace(key, *stored);
     return std::move(*stored);
   }
 
@@ -374,9 +386,10 @@ class SqlDatabase final : public engine::Database {
 
   // The condition on the rows of a table whose `column` holds Null or a value that
   // no row of `other` holds in `otherField`.
+  // The operation has refreshed the layouts already, for `column`'s table.
   QString unmatchedWhere(const engine::FieldDef& column, const QString& other,
                          const QString& otherField) {
-    const StoredLayout others = layout(other);
+    const StoredLayout others = knownLayout(other);
     const QString c = dialect().quote(column.Name);
     const QString o = dialect().quote(requireField(others, otherField).Name);
     return QStringLiteral("%1 IS NULL OR %1 NOT IN (SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
@@ -429,6 +442,7 @@ class SqlDatabase final : public engine::Database {
   LayoutsVersion layoutsRead_{-1, 0};
   std::map<QString, StoredLayout> layouts_;
   bool allLayouts_ = false;  // layouts_ has every table of the file
+  bool versioned_ = false;   // the file versions its layouts: they can be kept
 };
 
 }  // namespace
