@@ -412,6 +412,10 @@ std::vector<Problema> Comprueba(engine::Engine& motor, const tesmora::Ficheros& 
   engine::reportProgress(0, etapas());
   const bool modosNuevos = tesmora::CompruebaModosUsuario(motor, ficheros.FicheroLibro);
   const std::unique_ptr<Database> base = motor.OpenDatabase(ficheros.FicheroConcursos);
+  // One state of the file throughout: a configuration that another program
+  // commits between two reads would otherwise show as damage (the active contest
+  // read before it, its rows after).
+  const engine::Reading lectura(*base);
   if (std::optional<Problema> p = danos(*base)) return {std::move(*p)};
   std::vector<Problema> problemas = disenoAntiguo(*base, modosNuevos);
   for (Problema& p : problemasDeFilas(*base)) problemas.push_back(std::move(p));

@@ -59,6 +59,18 @@ void Transaction::rollBack() noexcept {
   database_ = nullptr;
 }
 
+Reading::Reading(Database& database) : database_(database) {
+  database_.BeginReading();
+}
+
+Reading::~Reading() {
+  try {
+    database_.EndReading();
+  } catch (...) {
+    // Nothing was written; the database ends what is left when it closes.
+  }
+}
+
 bool hasField(Database& database, const QString& table, const QString& name) {
   const std::vector<FieldDef> fields = database.Fields(table);
   for (const FieldDef& field : fields) {

@@ -244,6 +244,16 @@ class Database {
   // cannot tell.
   virtual qint64 DataVersion() = 0;
 
+  // Reading as one: from BeginReading to EndReading, everything read through this
+  // database is one state of it, whatever other connections commit meanwhile
+  // (SQLite: a deferred transaction, whose shared lock other writers wait for
+  // before they commit, or whose snapshot they write past in WAL mode). Nothing is
+  // to be written meanwhile, nor a transaction begun. Inside a transaction reads
+  // are one state already, and BeginReading does nothing; so does an engine that
+  // cannot read as one (Access through ODBC).
+  virtual void BeginReading() = 0;
+  virtual void EndReading() = 0;
+
   // Ends the database; an open transaction is rolled back. Idempotent.
   virtual void Close() = 0;
 };
@@ -292,6 +302,19 @@ class Transaction {
   void rollBack() noexcept;
 
   Database* database_;  // null once committed or moved from
+};
+
+// Reads through a database as one state while it lives (Database::BeginReading).
+// Never throws from its destructor.
+class Reading {
+ public:
+  explicit Reading(Database& database);
+  ~Reading();
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  Database& database_;
 };
 
 // Whether `table` has a field named exactly `name` (case and accents count):

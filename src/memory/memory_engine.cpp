@@ -596,6 +596,10 @@ class MemoryDatabase final : public engine::Database {
   // same here.
   void BeginExclusiveTrans() override { BeginTrans(); }
 
+  // One process, one thread: nothing commits while a caller reads.
+  void BeginReading() override {}
+  void EndReading() override {}
+
   void CommitTrans() override {
     checkInTransaction();
     connection_->snapshot.reset();

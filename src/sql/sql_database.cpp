@@ -150,6 +150,22 @@ class SqlDatabase final : public engine::Database {
     return dialect().dataVersion(*connection_);
   }
 
+  void BeginReading() override {
+    connection_->checkOpen();
+    const QString statement = dialect().readTransaction();
+    if (statement.isEmpty() || inTransaction_) return;
+    connection_->run(statement, {}, QStringLiteral("no se pudo empezar a leer la base de datos"));
+    inTransaction_ = true;
+    reading_ = true;
+  }
+
+  // Committed rather than rolled back: a write made meanwhile, against the rule,
+  // stays as it would have stayed outside.
+  void EndReading() override {
+    const bool reading = std::exchange(reading_, false);
+    if (reading && inTransaction_) CommitTrans();
+  }
+
   QStringList TableNames() override {
     connection_->checkOpen();
     return dialect().tableNames(*connection_);
@@ -437,6 +453,7 @@ class SqlDatabase final : public engine::Database {
   std::shared_ptr<SqlConnection> connection_;
   QString name_;
   bool inTransaction_ = false;
+  bool reading_ = false;  // the transaction open is BeginReading's
   // The layouts read, by table name case-folded, and the versions they were read at.
   using LayoutsVersion = std::pair<qint64, quint64>;
   LayoutsVersion layoutsRead_{-1, 0};

@@ -130,6 +130,10 @@ class SqlDialect {
   // recordset otherwise pays for every row.
   virtual bool keepsStatements() const { return false; }
 
+  // The statement that begins a transaction for reading as one
+  // (Database::BeginReading); empty where the engine cannot.
+  virtual QString readTransaction() const { return {}; }
+
   // Whether layout changes may run inside a transaction (Database::LayoutInTransaction).
   virtual bool layoutInTransaction() const { return true; }
 

@@ -266,6 +266,10 @@ class SqliteDialect final : public SqlDialect, public std::enable_shared_from_th
 
   QString exclusiveTransaction() const override { return QStringLiteral("BEGIN EXCLUSIVE"); }
 
+  // Deferred: the first read takes the shared lock, which keeps no one from
+  // reading, nor from writing until the commit.
+  QString readTransaction() const override { return QStringLiteral("BEGIN DEFERRED"); }
+
   QStringList tableNames(SqlRunner& runner) const override {
     QSqlQuery query =
         runner.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "

@@ -529,6 +529,48 @@ TEST_F(SqliteEngineTest, UnRecordsetAbiertoNoRetieneLaBaseFrenteAOtrosProgramas)
   EXPECT_EQ(str(filas->GetValue("Indicativo")), str("C"));
 }
 
+// What is read between BeginReading and EndReading is one state of the file:
+// another program's commit meanwhile waits for the reading to end (rollback
+// journal: the program that cannot wait fails) or stays out of its sight (WAL).
+// Once it ends, the next read sees the commit.
+TEST_F(SqliteEngineTest, UnaLecturaVeUnSoloEstadoAunqueOtroProgramaConfirmeCambios) {
+  const engine::Query todas{"T", {}};
+  for (const bool wal : {false, true}) {
+    SCOPED_TRACE(wal ? "WAL" : "diario de deshacer");
+    const QString nombre = wal ? QStringLiteral("ConWal") : QStringLiteral("ConDiario");
+    creaBase(nombre, "T", UnTexto);
+    ConexionDirecta otro(ruta(nombre + ".mdb"));
+    if (wal) {
+      ASSERT_EQ(otro.valor("PRAGMA journal_mode = WAL"), "wal");
+    }
+    auto base = motor().OpenDatabase(nombre);
+    anade(*base, "T", "Indicativo", "EA1A");
+    {
+      const engine::Reading lectura(*base);
+      ASSERT_EQ(base->Count(todas), 1);
+      QString error;
+      const bool confirmado = otro.intenta("INSERT INTO T VALUES ('EA2B')", &error);
+      EXPECT_EQ(confirmado, wal) << error.toStdString();
+      EXPECT_EQ(base->Count(todas), 1);
+      auto filas = base->OpenRecordset("T");
+      filas->MoveLast();
+      EXPECT_EQ(str(filas->GetValue("Indicativo")), str("EA1A"));
+    }
+    EXPECT_FALSE(base->InTransaction());
+    if (!wal) otro.ejecuta("INSERT INTO T VALUES ('EA2B')");
+    EXPECT_EQ(base->Count(todas), 2);
+    // Inside a transaction of its own, a reading begins and ends nothing.
+    base->BeginTrans();
+    {
+      const engine::Reading lectura(*base);
+      anade(*base, "T", "Indicativo", "EA3C");
+    }
+    EXPECT_TRUE(base->InTransaction());
+    base->Rollback();
+    EXPECT_EQ(base->Count(todas), 2);
+  }
+}
+
 // Statements are kept for their next run, up to a limit: reading more tables
 // than that, over and over, reads each its own rows.
 TEST_F(SqliteEngineTest, MasTablasQueSentenciasGuardadasSeLeenCadaUnaConSusFilas) {

@@ -151,6 +151,8 @@ class BaseConFallos final : public engine::Database {
   bool LayoutInTransaction() const override { return base_->LayoutInTransaction(); }
   void BeginTrans() override { base_->BeginTrans(); }
   void BeginExclusiveTrans() override { base_->BeginExclusiveTrans(); }
+  void BeginReading() override { base_->BeginReading(); }
+  void EndReading() override { base_->EndReading(); }
 
   void CommitTrans() override {
     cuenta(QStringLiteral("CommitTrans ") + base_->Name());
