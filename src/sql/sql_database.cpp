@@ -56,16 +56,9 @@ class SqlDatabase final : public engine::Database {
     connection_->checkOpen();
     const StoredLayout stored = layout(query.table);
     const Where where = conditions(dialect(), stored, query);
-    const QString doing = QStringLiteral("no se pudo leer la tabla '%1'").arg(stored.table);
-    long counted = 0;
-    if (!connection_->readFirst(QStringLiteral("SELECT COUNT(*) FROM %1%2")
-                                    .arg(dialect().quote(stored.table), where.sql()),
-                                where.parameters, doing, [&counted](const QSqlQuery& row) {
-                                  counted = static_cast<long>(row.value(0).toLongLong());
-                                })) {
-      throw connection_->failure(QSqlError(), doing);
-    }
-    return counted;
+    return static_cast<long>(connection_->readNumber(
+        QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(dialect().quote(stored.table), where.sql()),
+        where.parameters, QStringLiteral("no se pudo leer la tabla '%1'").arg(stored.table)));
   }
 
   engine::Value Maximum(const QString& table, const QString& field) override {
@@ -355,7 +348,6 @@ class SqlDatabase final : public engine::Database {
   // a layout costs statements, and every operation needs one.
   void refreshLayouts() {
     const std::optional<qint64> file = dialect().layoutsVersion(*connection_);
-    versioned_ = file.has_value();
     const LayoutsVersion version{file.value_or(-1), connection_->layoutVersion()};
     if (!file || version != layoutsRead_) {
       layouts_.clear();
@@ -372,7 +364,7 @@ class SqlDatabase final : public engine::Database {
     if (allLayouts_) throw engine::tableNotFound(table, connection_->file());
     std::optional<StoredLayout> stored = dialect().readLayout(*connection_, table);
     if (!stored) throw engine::tableNotFound(table, connection_->file());
-    if (versioned_) layouts_.emplace(key, *stored);
+    if (versioned()) layouts_.emplace(key, *stored);
     return std::move(*stored);
   }
 
@@ -459,7 +451,9 @@ class SqlDatabase final : public engine::Database {
   LayoutsVersion layoutsRead_{-1, 0};
   std::map<QString, StoredLayout> layouts_;
   bool allLayouts_ = false;  // layouts_ has every table of the file
-  bool versioned_ = false;   // the file versions its layouts: they can be kept
+  // Whether the file versions its layouts, as the last refresh found: only then
+  // are they kept. An engine without versions leaves -1 in layoutsRead_.
+  bool versioned() const { return layoutsRead_.first >= 0; }
 };
 
 }  // namespace

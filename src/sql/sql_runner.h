@@ -4,13 +4,12 @@
 #include "engine/engine_error.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
-
-class QSqlError;
 
 namespace zelandra::sql {
 
@@ -40,6 +39,17 @@ class SqlRunner {
   // returns so that it holds no lock. Throws as run does.
   virtual bool readFirst(const QString& sql, const QVariantList& parameters, const QString& doing,
                          const std::function<void(const QSqlQuery&)>& read) = 0;
+
+  // The number in the first row of a SELECT (a count, a version), read as
+  // readFirst does; throws as it does, and when there is no row.
+  qint64 readNumber(const QString& sql, const QVariantList& parameters, const QString& doing) {
+    qint64 found = 0;
+    if (!readFirst(sql, parameters, doing,
+                   [&found](const QSqlQuery& row) { found = row.value(0).toLongLong(); })) {
+      throw failure(QSqlError(), doing);
+    }
+    return found;
+  }
 
   // The EngineError for a failed statement or driver call.
   virtual engine::EngineError failure(const QSqlError& error, const QString& doing) const = 0;

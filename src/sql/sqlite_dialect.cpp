@@ -210,16 +210,6 @@ engine::FieldDef field(const QSqlQuery& row, int from, const QStringList& refusi
   return field;
 }
 
-// The number in the first row of `sql`.
-qint64 number(SqlRunner& runner, const QString& sql, const QString& doing) {
-  qint64 found = 0;
-  if (!runner.readFirst(sql, {}, doing,
-                        [&found](const QSqlQuery& row) { found = row.value(0).toLongLong(); })) {
-    throw runner.failure(QSqlError(), doing);
-  }
-  return found;
-}
-
 class SqliteDialect final : public SqlDialect, public std::enable_shared_from_this<SqliteDialect> {
  public:
   QString quote(const QString& identifier) const override {
@@ -372,13 +362,13 @@ class SqliteDialect final : public SqlDialect, public std::enable_shared_from_th
   // Raised by every change of the schema, committed by any connection or made by
   // this one's transaction. Asked before nearly every operation, by a kept statement.
   std::optional<qint64> layoutsVersion(SqlRunner& runner) const override {
-    return number(runner, QStringLiteral("PRAGMA schema_version"),
-                  QStringLiteral("no se pudo leer la versión de la estructura"));
+    return runner.readNumber(QStringLiteral("PRAGMA schema_version"), {},
+                             QStringLiteral("no se pudo leer la versión de la estructura"));
   }
 
   qint64 dataVersion(SqlRunner& runner) const override {
-    return number(runner, QStringLiteral("PRAGMA data_version"),
-                  QStringLiteral("no se pudo leer la versión de los datos"));
+    return runner.readNumber(QStringLiteral("PRAGMA data_version"), {},
+                             QStringLiteral("no se pudo leer la versión de los datos"));
   }
 
   void checkCanDropColumn(SqlRunner& runner) const override {
