@@ -119,7 +119,9 @@ QString seccionSalidaCli() {
                  QStringLiteral("Uso incorrecto: una orden, una opción o un valor que no "
                                 "existen.")) +
          parrafos(QStringLiteral("Salvo con 0, la última línea de la salida de errores empieza "
-                                 "por «zelandra-cli: » y dice por qué."));
+                                 "por «zelandra-cli: » y dice por qué; menos con 1 en check y "
+                                 "repair, que no es un error: los problemas salen por la salida "
+                                 "estándar."));
 }
 
 QString ejemplosCli() {
@@ -154,8 +156,13 @@ QString seccionJson() {
                          "palabras inglesas, salvo las que llevan el valor de un campo de la base "
                          "de datos, que tienen el nombre del campo. En la lista, a.b es la clave b "
                          "del objeto a; a[].b, la clave b de cada objeto de la lista a; a.*, "
-                         "cualquier clave de a (el nombre de una tabla). Un error de la base de "
-                         "datos (salida 2) o de uso (64) no da ningún objeto.")
+                         "cualquier clave de a (el nombre de una tabla). El objeto sale con las "
+                         "salidas 0, 1 y 3, y con la 2 de configure y preview que dice que otro "
+                         "programa cambió la base de concursos mientras se configuraba (status "
+                         "2). No sale cuando la orden se para antes de tener un resultado: un "
+                         "error de la base de datos o de sus archivos (salida 2), un uso "
+                         "incorrecto (64), o en configure y preview un --reference o un "
+                         "--district que no caben en su casilla (1).")
               .arg(cli::FormatoJson));
   for (const cli::ClavesDeOrden& orden : cli::clavesJson()) {
     salida += QStringLiteral(".SS \"%1\"\n")
