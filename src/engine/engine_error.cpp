@@ -51,6 +51,16 @@ EngineError diskFull(const QString& file) {
               .arg(legible(file))};
 }
 
+EngineError replacedWhileOpen(const QString& file) {
+  return {
+      ErrorCode::EngineFailure,
+      QStringLiteral("Otro programa ha puesto otro archivo en el lugar de '%1' (por ejemplo, "
+                     "ha restaurado una copia de seguridad) mientras este la tenía abierta, así "
+                     "que no se ha guardado nada de lo que este iba a escribir. Vuelva a "
+                     "ejecutarlo.")
+          .arg(legible(file))};
+}
+
 EngineError tableNotFound(const QString& table, const QString& file) {
   return {ErrorCode::TableNotFound, QStringLiteral("No se encuentra la tabla '%1' en '%2'. "
                                                    "Actualice Tesmora a su última revisión.")

@@ -54,6 +54,10 @@ EngineError fileNotFound(const QString& file);
 EngineError notADatabase(const QString& file, const QString& why);
 EngineError locked(const QString& file);
 EngineError diskFull(const QString& file);
+// Another program put another file in the place of `file` (restored a copy of it)
+// while this one had it open: what this one would write would go to a file that
+// is no longer there.
+EngineError replacedWhileOpen(const QString& file);
 EngineError tableNotFound(const QString& table, const QString& file);
 EngineError tableExists(const QString& table, const QString& file);
 EngineError fieldNotFound(const QString& field, const QString& table);

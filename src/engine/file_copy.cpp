@@ -10,33 +10,26 @@ namespace zelandra::engine {
 
 platform::Failure copyBytes(const QString& source, const QString& destination) {
   QFile from(source);
-  if (!from.open(QIODevice::ReadOnly)) {
-    return QStringLiteral("no se puede leer '%1' (%2)")
-        .arg(legible(platform::nativePath(source)), from.errorString());
-  }
-  QFile to(destination);
-  if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    return QStringLiteral("no se puede escribir '%1' (%2)")
-        .arg(legible(platform::nativePath(destination)), to.errorString());
+  const auto unreadable = [&source] {
+    return QStringLiteral("no se puede leer '%1'").arg(legible(platform::nativePath(source)));
+  };
+  if (!from.open(QIODevice::ReadOnly)) return unreadable();
+  platform::NewFile to(destination);
+  if (!to.failure().isEmpty()) {
+    return QStringLiteral("no se puede crear '%1': %2")
+        .arg(legible(platform::nativePath(destination)), to.failure());
   }
   constexpr qint64 Bloque = 1 << 20;
   const qint64 size = from.size();
   while (!from.atEnd()) {
     const QByteArray bytes = from.read(Bloque);
-    if (bytes.isEmpty() && from.error() != QFileDevice::NoError) {
-      return QStringLiteral("no se puede leer '%1' (%2)")
-          .arg(legible(platform::nativePath(source)), from.errorString());
-    }
-    if (to.write(bytes) != bytes.size()) {
-      return to.error() == QFileDevice::ResourceError
-                 ? QStringLiteral("no queda espacio en el disco")
-                 : QStringLiteral("no se puede escribir '%1' (%2)")
-                       .arg(legible(platform::nativePath(destination)), to.errorString());
+    if (bytes.isEmpty() && from.error() != QFileDevice::NoError) return unreadable();
+    if (platform::Failure failure = to.write(bytes.constData(), bytes.size()); !failure.isEmpty()) {
+      return failure;
     }
     reportProgress(from.pos(), size);
   }
-  if (!to.flush()) return QStringLiteral("no queda espacio en el disco");
-  return {};
+  return to.close();
 }
 
 PartialFile::~PartialFile() {

@@ -9,10 +9,11 @@
 
 namespace zelandra::engine {
 
-// Copies the bytes of the file `source` into `destination`, created or emptied
-// first, written there directly (no temporary file of its own, so that whatever a
-// kill leaves is `destination`, which its caller knows how to find). Empty when
-// done, else a Spanish reason ("no queda espacio en el disco").
+// Copies the bytes of the file `source` into the new file `destination` (which
+// must not exist), written there directly (no temporary file of its own, so that
+// whatever a kill leaves is `destination`, which its caller knows how to find).
+// Empty when done, else a Spanish reason: platform::DiskFullReason when the disk
+// is full.
 platform::Failure copyBytes(const QString& source, const QString& destination);
 
 // A file being made at `path`, removed when the guard is destroyed unless keep()

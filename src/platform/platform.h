@@ -21,6 +21,15 @@ namespace zelandra::platform {
 // el archivo…").
 using Failure = QString;
 
+// The reason of every failure whose cause is a full disk (or a user's quota), so
+// that callers can say so in the words they use for it.
+inline const QString DiskFullReason = QStringLiteral("no queda espacio en el disco");
+
+// The reason for the system's error number `code` (errno on POSIX, GetLastError
+// on Windows), in Spanish: what a library that reports the system's error (SQLite's
+// sqlite3_system_errno) is quoted with.
+Failure systemErrorReason(long code);
+
 // Puts the file `source` in the place of `destination` in one step: afterwards
 // `destination` is what `source` was and `source` is gone; an interruption at any
 // moment leaves `destination` as it was or as `source` was, never a mix, and the
@@ -29,6 +38,15 @@ using Failure = QString;
 // another program without sharing fails with a reason that says so. POSIX:
 // rename(2), then the folder is flushed.
 Failure replaceFile(const QString& source, const QString& destination);
+
+// Removes the file at `path` (a link itself, never what it leads to).
+Failure removeFile(const QString& path);
+
+// Whether a file that this process holds open can be replaced by another one
+// (replaceFile) meanwhile: POSIX renames over an open file, and the holder keeps
+// the old one; Windows refuses while the file is open without delete sharing,
+// as SQLite and Jet open their databases.
+bool replacesOpenFiles();
 
 // Writes what the system still holds in memory of the file at `path` to the disk
 // (fsync, FlushFileBuffers), so that a copy made before a change survives a power
@@ -46,11 +64,46 @@ class FileLock {
 
 enum class LockKind { Shared, Exclusive };
 
+// What tryLockFile got: the lock, or why not. Another process holding it is told
+// apart from a lock file that cannot be had at all (a folder that cannot be
+// written, a folder in its place): the first is worth waiting for, the second
+// never comes.
+struct LockAttempt {
+  std::unique_ptr<FileLock> lock;  // held; null when not
+  Failure failure;                 // why the file could not be created or opened
+};
+
 // Takes the lock of the file at `path`, created empty when missing, without
-// waiting: nothing (nullptr) when another process holds it in a way that
-// excludes this one, or when the file cannot be created or opened. POSIX: flock;
-// Windows: LockFileEx on its first byte. The lock file itself is never removed.
-std::unique_ptr<FileLock> tryLockFile(const QString& path, LockKind kind);
+// waiting: no lock, and no failure, when another process holds it in a way that
+// excludes this one; no lock and a failure when the file cannot be created or
+// opened. POSIX: flock; Windows: LockFileEx on its first byte. The lock file
+// itself is never removed.
+LockAttempt tryLockFile(const QString& path, LockKind kind);
+
+// A file this program creates and writes from its first byte (a copy being made),
+// so that every failure is reported with the system's reason in Spanish: a full
+// disk as such, whatever the library in between would have called it. The file
+// must not exist (a name already taken, even by a link, is refused rather than
+// followed). Closed when the object goes; it is the caller's to remove or keep.
+class NewFile {
+ public:
+  explicit NewFile(const QString& path);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // Why the file could not be created; empty when it was.
+  const Failure& failure() const { return failure_; }
+  // Writes all of `data` at the end of the file; empty when done.
+  Failure write(const char* data, qint64 size);
+  // Closes the file, reporting what the system could only tell then (a full disk
+  // on a network folder); empty when done.
+  Failure close();
+
+ private:
+  Failure failure_;
+  qintptr handle_ = -1;  // a descriptor on POSIX, a HANDLE on Windows; -1 when none
+};
 
 enum class JetLock {
   None,   // no lock file beside the database

@@ -16,23 +16,48 @@ namespace zelandra::platform {
 
 namespace {
 
+// Every reason in Spanish: the C library's own words follow the locale, which is
+// rarely Spanish where the program runs.
 QString reasonOf(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-      return QStringLiteral("no queda espacio en el disco");
+      return DiskFullReason;
+    case EFBIG:
+      return QStringLiteral("el archivo pasa del tamaño máximo que el sistema permite");
     case EACCES:
     case EPERM:
-    case EROFS:
       return QStringLiteral("no hay permiso para escribir en la carpeta");
+    case EROFS:
+      return QStringLiteral("el disco es de solo lectura");
     case ENOENT:
       return QStringLiteral("el archivo no existe");
+    case EEXIST:
+      return QStringLiteral("ya hay un archivo con ese nombre");
     case EXDEV:
       return QStringLiteral("los dos archivos están en discos distintos");
     case EISDIR:
       return QStringLiteral("en su lugar hay una carpeta");
+    case ENOTDIR:
+      return QStringLiteral("una parte de la ruta no es una carpeta");
+    case ELOOP:
+      return QStringLiteral("la ruta tiene demasiados enlaces");
+    case ENAMETOOLONG:
+      return QStringLiteral("la ruta es demasiado larga");
+    case EIO:
+      return QStringLiteral("el disco ha dado un error de lectura o escritura");
+    case EMFILE:
+    case ENFILE:
+      return QStringLiteral("hay demasiados archivos abiertos");
+    case ENOMEM:
+      return QStringLiteral("no queda memoria");
+    case EBUSY:
+    case ETXTBSY:
+      return QStringLiteral("otro programa está usando el archivo");
+    case ESTALE:
+      return QStringLiteral("se ha perdido la conexión con la carpeta compartida");
     default:
-      return QString::fromLocal8Bit(std::strerror(error));
+      return QStringLiteral("error %1 del sistema").arg(error);
   }
 }
 
@@ -87,22 +112,74 @@ class PosixFileLock final : public FileLock {
 
 }  // namespace
 
-std::unique_ptr<FileLock> tryLockFile(const QString& path, LockKind kind) {
+LockAttempt tryLockFile(const QString& path, LockKind kind) {
   const QByteArray name = QFile::encodeName(path);
   int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  // A lock file another user made can still be locked for reading.
-  if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  int error = errno;
+  // A lock file another user made can still be locked for reading; a folder that
+  // cannot be written is what to report when there is none.
+  if (fd < 0 && error == EACCES) {
+    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) error = errno;
+  }
+  if (fd < 0) return {nullptr, reasonOf(error)};
   const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
   int result = 0;
   do {
     result = ::flock(fd, operation);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
+    error = errno;
     ::close(fd);
-    return nullptr;
+    return {nullptr, error == EWOULDBLOCK ? Failure() : reasonOf(error)};
   }
-  return std::make_unique<PosixFileLock>(fd);
+  return {std::make_unique<PosixFileLock>(fd), {}};
+}
+
+NewFile::NewFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    failure_ = reasonOf(errno);
+  } else {
+    handle_ = fd;
+  }
+}
+
+NewFile::~NewFile() {
+  close();
+}
+
+Failure NewFile::write(const char* data, qint64 size) {
+  if (handle_ < 0)
+    return failure_.isEmpty() ? QStringLiteral("el archivo ya está cerrado") : failure_;
+  qint64 written = 0;
+  while (written < size) {
+    const ssize_t n =
+        ::write(static_cast<int>(handle_), data + written, static_cast<size_t>(size - written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return reasonOf(errno);
+    }
+    // A write that takes nothing and reports no error: the disk has no room.
+    if (n == 0) return reasonOf(ENOSPC);
+    written += n;
+  }
+  return {};
+}
+
+Failure NewFile::close() {
+  if (handle_ < 0) return {};
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  // close(2) may report what a network folder could only tell then; its
+  // descriptor is gone whatever it says, so it is never tried again.
+  if (::close(fd) != 0 && errno != EINTR) return reasonOf(errno);
+  return {};
+}
+
+Failure systemErrorReason(long code) {
+  return reasonOf(static_cast<int>(code));
 }
 
 Failure replaceFile(const QString& source, const QString& destination) {
@@ -115,6 +192,15 @@ Failure replaceFile(const QString& source, const QString& destination) {
     return reasonOf(error);
   }
   return {};
+}
+
+Failure removeFile(const QString& path) {
+  if (::unlink(QFile::encodeName(path).constData()) != 0) return reasonOf(errno);
+  return {};
+}
+
+bool replacesOpenFiles() {
+  return true;
 }
 
 Failure flushFile(const QString& path) {

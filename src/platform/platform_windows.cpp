@@ -35,7 +35,7 @@ QString reasonOf(DWORD error) {
           "carpeta");
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return QStringLiteral("no queda espacio en el disco");
+      return DiskFullReason;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
       return QStringLiteral("el archivo no existe");
@@ -143,6 +143,10 @@ bool usable(HANDLE handle) {
 
 }  // namespace
 
+Failure systemErrorReason(long code) {
+  return reasonOf(static_cast<DWORD>(code));
+}
+
 Failure replaceFile(const QString& source, const QString& destination) {
   const std::wstring from = wide(source);
   const std::wstring to = wide(destination);
@@ -158,6 +162,15 @@ Failure replaceFile(const QString& source, const QString& destination) {
   return reasonOf(error);
 }
 
+Failure removeFile(const QString& path) {
+  if (!DeleteFileW(wide(path).c_str())) return reasonOf(GetLastError());
+  return {};
+}
+
+bool replacesOpenFiles() {
+  return false;
+}
+
 Failure flushFile(const QString& path) {
   const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -169,19 +182,59 @@ Failure flushFile(const QString& path) {
   return flushed ? Failure() : reasonOf(error);
 }
 
-std::unique_ptr<FileLock> tryLockFile(const QString& path, LockKind kind) {
+LockAttempt tryLockFile(const QString& path, LockKind kind) {
   const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  if (file == INVALID_HANDLE_VALUE) return {nullptr, reasonOf(GetLastError())};
   OVERLAPPED where = {};
   const DWORD flags =
       LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
   if (!LockFileEx(file, flags, 0, 1, 0, &where)) {
+    const DWORD error = GetLastError();
     CloseHandle(file);
-    return nullptr;
+    return {nullptr, error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Failure()
+                                                                                : reasonOf(error)};
   }
-  return std::make_unique<WindowsFileLock>(file);
+  return {std::make_unique<WindowsFileLock>(file), {}};
+}
+
+NewFile::NewFile(const QString& path) {
+  const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    failure_ = reasonOf(GetLastError());
+  } else {
+    handle_ = reinterpret_cast<qintptr>(file);
+  }
+}
+
+NewFile::~NewFile() {
+  close();
+}
+
+Failure NewFile::write(const char* data, qint64 size) {
+  if (handle_ == -1) {
+    return failure_.isEmpty() ? QStringLiteral("el archivo ya está cerrado") : failure_;
+  }
+  const auto file = reinterpret_cast<HANDLE>(handle_);
+  qint64 done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<qint64>(size - done, 1 << 20));
+    if (!WriteFile(file, data + done, chunk, &written, nullptr)) return reasonOf(GetLastError());
+    if (written == 0) return reasonOf(ERROR_DISK_FULL);
+    done += written;
+  }
+  return {};
+}
+
+Failure NewFile::close() {
+  if (handle_ == -1) return {};
+  const auto file = reinterpret_cast<HANDLE>(handle_);
+  handle_ = -1;
+  if (!CloseHandle(file)) return reasonOf(GetLastError());
+  return {};
 }
 
 JetLock jetLock(const QString& databasePath) {

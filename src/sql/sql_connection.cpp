@@ -22,6 +22,8 @@ engine::EngineError sqlFailure(const SqlDialect& dialect, const QSqlError& error
       return engine::engineFailure(
           file, QStringLiteral("no se puede escribir en el archivo. Compruebe que "
                                "ni el archivo ni su carpeta son de solo lectura."));
+    case SqlFailure::Moved:
+      return engine::replacedWhileOpen(file);
     case SqlFailure::NoTransaction:
       return engine::transactionFailed(file, QStringLiteral("no hay ninguna transacción abierta"));
     case SqlFailure::Other:

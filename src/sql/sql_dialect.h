@@ -23,6 +23,7 @@ enum class SqlFailure {
   DiskFull,       // the disk (or the database's size limit) is full
   NotADatabase,   // the file is not a database of this engine, or is damaged
   ReadOnly,       // the file or its folder cannot be written
+  Moved,          // another program put another file in its place while it was open
   NoTransaction,  // COMMIT or ROLLBACK found no open transaction
   Other,
 };

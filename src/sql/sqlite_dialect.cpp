@@ -3,12 +3,12 @@
 
 #include "engine/engine_error.h"
 #include "engine/file_copy.h"
+#include "platform/platform.h"
 #include "sql/sql_database.h"
 #include "sql/sqlite_ddl.h"
 #include "sql/sqlite_file_copy.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QVersionNumber>
@@ -387,7 +387,9 @@ class SqliteDialect final : public SqlDialect, public std::enable_shared_from_th
   SqlFailure classify(const QSqlError& error) const override {
     // The driver reports SQLite's extended result code; its low byte is the
     // primary code.
-    switch (error.nativeErrorCode().toInt() & 0xff) {
+    const int code = error.nativeErrorCode().toInt();
+    if (code == 1032) return SqlFailure::Moved;  // SQLITE_READONLY_DBMOVED
+    switch (code & 0xff) {
       case 5:
         return SqlFailure::Locked;  // SQLITE_BUSY
       case 13:
@@ -424,12 +426,16 @@ std::unique_ptr<engine::Database> createSqliteDatabase(
   if (QFileInfo::exists(file.path)) {
     throw engine::engineFailure(file.name, QStringLiteral("ya existe un archivo con ese nombre"));
   }
-  QFile created(file.path);
-  if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+  platform::NewFile created(file.path);
+  if (!created.failure().isEmpty()) {
     throw engine::engineFailure(
-        file.name, QStringLiteral("no se pudo crear el archivo (%1)").arg(created.errorString()));
+        file.name,
+        QStringLiteral("no se pudo crear el archivo: %1").arg(engine::legible(created.failure())));
   }
-  created.close();
+  if (const platform::Failure failure = created.close(); !failure.isEmpty()) {
+    throw engine::engineFailure(
+        file.name, QStringLiteral("no se pudo crear el archivo: %1").arg(engine::legible(failure)));
+  }
   engine::PartialFile partial(file.path);
   std::shared_ptr<SqlConnection> connection = connect(file);
   // Writes the header: from now on the file is a database, not an empty file.

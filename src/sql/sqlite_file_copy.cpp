@@ -3,6 +3,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/progress.h"
+#include "platform/platform.h"
 #include "sql/sql_connection.h"
 #include "sql/sql_dialect.h"
 
@@ -34,6 +35,8 @@ QString fileName(const QString& path) {
   return QFileInfo(path).fileName();
 }
 
+QString reasonOf(int code, sqlite3* database);
+
 // The error of a call that returned `code` on `database`, naming `file`.
 engine::EngineError failure(int code, sqlite3* database, const QString& file,
                             const QString& doing) {
@@ -46,9 +49,41 @@ engine::EngineError failure(int code, sqlite3* database, const QString& file,
     default:
       break;
   }
-  const QString reason = database != nullptr ? QString::fromUtf8(sqlite3_errmsg(database))
-                                             : QString::fromUtf8(sqlite3_errstr(code));
-  return engine::engineFailure(file, QStringLiteral("%1 (%2)").arg(doing, engine::legible(reason)));
+  return engine::engineFailure(file,
+                               QStringLiteral("%1 (%2)").arg(doing, reasonOf(code, database)));
+}
+
+// What went wrong, in Spanish: the system's own reason where SQLite reports one,
+// else what SQLite's code means; SQLite's words are English.
+QString reasonOf(int code, sqlite3* database) {
+  const int systemCode = database != nullptr ? sqlite3_system_errno(database) : 0;
+  switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+      if (systemCode != 0) return platform::systemErrorReason(systemCode);
+      break;
+    default:
+      break;
+  }
+  switch (code & 0xff) {
+    case SQLITE_IOERR:
+      return QStringLiteral("el disco ha dado un error de lectura o escritura");
+    case SQLITE_CANTOPEN:
+      return QStringLiteral("no se puede abrir el archivo");
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+      return QStringLiteral("no hay permiso para escribir");
+    case SQLITE_CORRUPT:
+      return QStringLiteral("el archivo está dañado");
+    case SQLITE_NOTADB:
+      return QStringLiteral("el archivo no es una base de datos de SQLite");
+    case SQLITE_NOMEM:
+      return QStringLiteral("no queda memoria");
+    default:
+      return QStringLiteral("error %1 de SQLite").arg(code);
+  }
 }
 
 SqliteHandle open(const QString& path, int flags, const QString& file, const QString& doing) {
@@ -119,28 +154,28 @@ void copyBytes(sqlite3* database, const engine::ResolvedFile& source, const QStr
   int code = handle->pMethods->xFileSize(handle, &size);
   if (code != SQLITE_OK) throw failure(code, database, source.name, readingSource());
 
-  QFile copy(destination);
-  if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    throw engine::engineFailure(fileName(destination),
-                                QStringLiteral("%1 (%2)").arg(writingCopy(destination),
-                                                              engine::legible(copy.errorString())));
-  }
+  platform::NewFile copy(destination);
+  // The disk is full, or the copy cannot be written for the system's reason.
+  const auto cannotWrite = [&destination](const platform::Failure& why) {
+    if (why == platform::DiskFullReason) return engine::diskFull(fileName(destination));
+    return engine::engineFailure(
+        fileName(destination),
+        QStringLiteral("%1 (%2)").arg(writingCopy(destination), engine::legible(why)));
+  };
+  if (!copy.failure().isEmpty()) throw cannotWrite(copy.failure());
   QByteArray buffer(static_cast<qsizetype>(std::min<sqlite3_int64>(Chunk, size)),
                     Qt::Uninitialized);
   for (sqlite3_int64 offset = 0; offset < size;) {
     const int length = static_cast<int>(std::min<sqlite3_int64>(Chunk, size - offset));
     code = handle->pMethods->xRead(handle, buffer.data(), length, offset);
     if (code != SQLITE_OK) throw failure(code, database, source.name, readingSource());
-    if (copy.write(buffer.constData(), length) != length) {
-      if (copy.error() == QFileDevice::ResourceError) throw engine::diskFull(fileName(destination));
-      throw engine::engineFailure(fileName(destination), QStringLiteral("%1 (%2)").arg(
-                                                             writingCopy(destination),
-                                                             engine::legible(copy.errorString())));
+    if (const platform::Failure why = copy.write(buffer.constData(), length); !why.isEmpty()) {
+      throw cannotWrite(why);
     }
     offset += length;
     engine::reportProgress(offset, size);
   }
-  if (!copy.flush()) throw engine::diskFull(fileName(destination));
+  if (const platform::Failure why = copy.close(); !why.isEmpty()) throw cannotWrite(why);
 }
 
 // SQLite's online backup, page by page, into a file that needs neither journal

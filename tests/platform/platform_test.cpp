@@ -61,16 +61,19 @@ TEST(TryLockFile, CompartidoConCompartidosExclusivoSoloYLiberadoAlMorir) {
   CarpetaTemporal carpeta;
   const QString bloqueo = carpeta.fichero(QStringLiteral("en-uso.bloqueo"));
   {
-    const auto uno = tryLockFile(bloqueo, LockKind::Shared);
-    const auto otro = tryLockFile(bloqueo, LockKind::Shared);
-    ASSERT_TRUE(uno);
-    EXPECT_TRUE(otro);
-    EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Exclusive));
+    const LockAttempt uno = tryLockFile(bloqueo, LockKind::Shared);
+    const LockAttempt otro = tryLockFile(bloqueo, LockKind::Shared);
+    ASSERT_TRUE(uno.lock);
+    EXPECT_TRUE(otro.lock);
+    const LockAttempt excluido = tryLockFile(bloqueo, LockKind::Exclusive);
+    EXPECT_FALSE(excluido.lock);
+    // Held by another: worth waiting for, so no failure.
+    EXPECT_EQ(excluido.failure, Failure());
   }
   {
-    const auto solo = tryLockFile(bloqueo, LockKind::Exclusive);
-    ASSERT_TRUE(solo);
-    EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Shared));
+    const LockAttempt solo = tryLockFile(bloqueo, LockKind::Exclusive);
+    ASSERT_TRUE(solo.lock);
+    EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Shared).lock);
   }
   EXPECT_TRUE(QFile::exists(bloqueo));
 
@@ -81,13 +84,32 @@ TEST(TryLockFile, CompartidoConCompartidosExclusivoSoloYLiberadoAlMorir) {
              {QStringLiteral("--shared"), QStringLiteral("--close"), bloqueo, QStringLiteral("sh"),
               QStringLiteral("-c"), QStringLiteral("echo dentro; exec cat")});
   ASSERT_TRUE(otro.waitForReadyRead(10000));
-  EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Exclusive));
+  EXPECT_FALSE(tryLockFile(bloqueo, LockKind::Exclusive).lock);
   otro.kill();
   ASSERT_TRUE(otro.waitForFinished(10000));
-  EXPECT_TRUE(tryLockFile(bloqueo, LockKind::Exclusive));
+  EXPECT_TRUE(tryLockFile(bloqueo, LockKind::Exclusive).lock);
+}
 
-  EXPECT_FALSE(
-      tryLockFile(carpeta.fichero(QStringLiteral("no-existe/en-uso.bloqueo")), LockKind::Shared));
+// A lock file that cannot be had at all is a failure with its reason, in Spanish,
+// at once: nobody is going to let go of it.
+TEST(TryLockFile, SinArchivoPosibleDiceElPorQue) {
+  CarpetaTemporal carpeta;
+  ASSERT_TRUE(QDir(carpeta.ruta()).mkdir(QStringLiteral("carpeta.bloqueo")));
+  struct Caso {
+    const char* fichero;
+    const char* razon;
+  };
+  const Caso casos[] = {
+      {"no-existe/en-uso.bloqueo", "el archivo no existe"},
+      {"carpeta.bloqueo", "en su lugar hay una carpeta"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.fichero);
+    const LockAttempt intento =
+        tryLockFile(carpeta.fichero(QString::fromUtf8(caso.fichero)), LockKind::Shared);
+    EXPECT_FALSE(intento.lock);
+    EXPECT_EQ(intento.failure, QString::fromUtf8(caso.razon));
+  }
 }
 
 TEST(JetLock, ElArchivoDeBloqueoEsElDeLaBaseEnCualquierCaja) {
