@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/comprueba.h"
 
-#include "cli/atrapa_errores.h"
 #include "check/comprobacion.h"
+#include "cli/atrapa_errores.h"
 #include "cli/claves_json.h"
 #include "engine/engine_error.h"
 #include "tesmora/bloqueo.h"
@@ -162,7 +162,9 @@ int ejecutaRepara(const OpcionesComprobacion& opciones, const AbreBases& abreBas
     }
     std::optional<tesmora::CopiasEnCarpeta> copias;
     if (!opciones.sinCopia && !bases.carpeta.isEmpty()) {
-      copias.emplace(bases.carpeta, [] { return QDateTime::currentDateTime(); });
+      copias.emplace(
+          bases.carpeta, [] { return QDateTime::currentDateTime(); },
+          [&errores](const QString& aviso) { errores << aviso << "\n"; });
     }
     const auto [reparados, quedan] =
         check::Repara(*bases.motor, bases.ficheros, copias ? &*copias : nullptr);

@@ -79,7 +79,9 @@ int ejecutaRestaura(const OpcionesRestaura& opciones, const AbreBases& abreBases
                                                       opciones.carpeta.controladorOdbc})
                   .motor
             : motorDeCarpeta(copias);
-    tesmora::CopiasEnCarpeta antes(carpeta, [] { return QDateTime::currentDateTime(); });
+    tesmora::CopiasEnCarpeta antes(
+        carpeta, [] { return QDateTime::currentDateTime(); },
+        [&errores](const QString& aviso) { errores << aviso << "\n"; });
     const QString restaurada = tesmora::restauraCopia(carpeta, bases.ficheros, opciones.copia,
                                                       *bases.motor, *motorDeCopias, antes);
     salida << "Restaurada la copia '" << engine::legible(QFileInfo(opciones.copia).fileName())

@@ -19,7 +19,13 @@ Arranque::Arranque(const std::function<tesmora::BasesDeTrabajo()>& abreBases, Me
     tesmora::limpiaRestos(bases_.carpeta);
   }
   if (!bases_.carpeta.isEmpty() && opciones.copias) {
-    copias_.emplace(bases_.carpeta, [] { return QDateTime::currentDateTime(); });
+    copias_.emplace(
+        bases_.carpeta, [] { return QDateTime::currentDateTime(); },
+        [&mensajes](const QString& aviso) {
+          Mensaje mensaje;
+          mensaje.texto = aviso;
+          mensajes.muestra(mensaje);
+        });
   }
   formulario_.emplace(*bases_.motor, mensajes, hoy, bases_.ficheros, copias_ ? &*copias_ : nullptr,
                       opciones.bloqueo);

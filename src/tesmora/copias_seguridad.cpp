@@ -53,8 +53,13 @@ QString mostrada(const QString& ruta) {
 struct NombreDeCopia {
   QString base;
   QDateTime momento;
-  int numero = 0;
+  qint64 numero = 0;
 };
+
+// The largest number a copy's name may carry: one more still fits, so numbering
+// never wraps. A name with a larger one is not taken for a copy: it is neither
+// listed, nor numbered after, nor ever removed.
+constexpr qint64 NumeroMaximo = 999'999'999'999'999'999;
 
 std::optional<NombreDeCopia> leeNombre(const QString& fichero) {
   static const QRegularExpression patron(
@@ -63,8 +68,13 @@ std::optional<NombreDeCopia> leeNombre(const QString& fichero) {
   if (!m.hasMatch()) return std::nullopt;
   const QDateTime momento = QDateTime::fromString(m.captured(2), FormatoMomento);
   if (!momento.isValid()) return std::nullopt;
-  return NombreDeCopia{m.captured(1) + m.captured(4), momento,
-                       m.captured(3).isEmpty() ? 0 : m.captured(3).toInt()};
+  qint64 numero = 0;
+  if (!m.captured(3).isEmpty()) {
+    bool cabe = false;
+    numero = m.captured(3).toLongLong(&cabe);
+    if (!cabe || numero > NumeroMaximo) return std::nullopt;
+  }
+  return NombreDeCopia{m.captured(1) + m.captured(4), momento, numero};
 }
 
 bool esEnlace(const QFileInfo& entrada) {
@@ -96,8 +106,8 @@ std::vector<Copia> copiasEn(const QString& carpeta) {
 
 // One more than the highest number of any entry of the folder named as a copy of
 // `base`, the user's files included: a name never taken.
-int siguienteNumero(const QDir& copias, const QString& base) {
-  int mayor = 0;
+qint64 siguienteNumero(const QDir& copias, const QString& base) {
+  qint64 mayor = 0;
   for (const QString& fichero :
        copias.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
     const std::optional<NombreDeCopia> nombre = leeNombre(fichero);
@@ -281,9 +291,66 @@ engine::EngineError otroProgramaLaUsa(const QString& base) {
           .arg(engine::legible(base)));
 }
 
+// The role of the copy `elegida` as its tables tell, once the copy is seen whole:
+// the engine's own check of the file finds nothing, and the layout of every
+// table can be read (all an Access database can be asked without Jet's repair).
+// Throws saying the copy is damaged otherwise.
+Papel papelDeCopiaSana(engine::Engine& motorDeCopias, const Copia& elegida) {
+  const auto danada = [&elegida](const QString& detalle) {
+    return noSeRestaura(elegida.fichero,
+                        QStringLiteral("está dañada (%1). Elija otra: «zelandra-cli backups» "
+                                       "las lista")
+                            .arg(engine::legible(detalle)));
+  };
+  QStringList tablas;
+  try {
+    const std::unique_ptr<engine::Database> copia = motorDeCopias.OpenDatabase(elegida.fichero);
+    const QStringList defectos = copia->QuickCheck();
+    if (!defectos.isEmpty()) {
+      throw danada(defectos.size() == 1 ? defectos.first()
+                                        : QStringLiteral("%1, y %2 defectos más")
+                                              .arg(defectos.first())
+                                              .arg(defectos.size() - 1));
+    }
+    tablas = copia->TableNames();
+    for (const QString& tabla : tablas) copia->Fields(tabla);
+  } catch (const engine::EngineError& error) {
+    if (error.code() == engine::ErrorCode::NotADatabase ||
+        error.code() == engine::ErrorCode::Locked) {
+      throw;
+    }
+    throw danada(error.text());
+  }
+  return papelPorTablas(tablas);
+}
+
+// Writes the copy beside the database, as `parcial`, and flushes it to the disk.
+void ponJunto(const Copia& elegida, const QString& parcial, const QString& base) {
+  const engine::ProgressStep paso(
+      QStringLiteral("Restaurando '%1'").arg(engine::legible(elegida.fichero)));
+  platform::Failure fallo = engine::copyBytes(elegida.ruta, parcial);
+  if (fallo.isEmpty()) fallo = platform::flushFile(parcial);
+  if (fallo == platform::DiskFullReason) throw engine::diskFull(QFileInfo(parcial).fileName());
+  if (!fallo.isEmpty()) {
+    throw engine::engineFailure(base, QStringLiteral("no se pudo escribir la copia junto a la "
+                                                     "base de datos: %1. No se ha cambiado nada.")
+                                          .arg(engine::legible(fallo)));
+  }
+}
+
+// Renames `parcial` over `destino` in one step: a kill or a power cut leaves the
+// old file or this one.
+void ponEnSuLugar(const QString& parcial, const QString& destino, const QString& base) {
+  if (const platform::Failure fallo = platform::replaceFile(parcial, destino); !fallo.isEmpty()) {
+    throw engine::engineFailure(
+        base, QStringLiteral("no se pudo poner la copia en su lugar: %1. No se ha cambiado nada.")
+                  .arg(engine::legible(fallo)));
+  }
+}
+
 }  // namespace
 
-QString nombreDeCopia(const QString& base, const QDateTime& momento, int numero) {
+QString nombreDeCopia(const QString& base, const QDateTime& momento, qint64 numero) {
   const auto [raiz, extension] = partes(base);
   return raiz + QLatin1Char('-') + momento.toString(FormatoMomento) + QLatin1Char('-') +
          QString::number(numero) + extension;
@@ -311,8 +378,9 @@ void limpiaRestos(const QString& carpeta) {
   limpiaSiNadieTrabaja(bloqueoDe(carpeta), [&carpeta] { quitaRestos(carpeta); });
 }
 
-CopiasEnCarpeta::CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj)
-    : carpeta_(std::move(carpeta)), reloj_(std::move(reloj)) {}
+CopiasEnCarpeta::CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj,
+                                 std::function<void(const QString&)> avisa)
+    : carpeta_(std::move(carpeta)), reloj_(std::move(reloj)), avisa_(std::move(avisa)) {}
 
 CopiasEnCarpeta::~CopiasEnCarpeta() {
   for (const Hecha& hecha : hechas_) {
@@ -320,37 +388,54 @@ CopiasEnCarpeta::~CopiasEnCarpeta() {
   }
 }
 
+// The folder of copies made, and held by this run as `tipo` says; `base` is the
+// database whose copy would be made, for the message.
+void CopiasEnCarpeta::preparaCarpeta(const QString& base, platform::LockKind tipo) {
+  try {
+    compruebaCarpetaDeCopias(carpeta_);
+  } catch (const engine::EngineError& error) {
+    throw sinCopia(base, error.text(), error.code());
+  }
+  const QString copias = carpetaDeCopias(carpeta_);
+  if (!QDir().mkpath(copias) || !QFileInfo(copias).isDir()) {
+    const engine::FileKind tipoDeLoQueHay = engine::fileKind(copias);
+    const QString porque =
+        tipoDeLoQueHay == engine::FileKind::Folder
+            ? QStringLiteral("Compruebe que se puede escribir en la carpeta de trabajo.")
+            : QStringLiteral("En su lugar hay %1: cámbiele el nombre o quítelo de ahí.")
+                  .arg(engine::whatItIs(copias, tipoDeLoQueHay));
+    throw sinCopia(
+        base, QStringLiteral("No se puede crear la carpeta '%1'. %2").arg(mostrada(copias), porque),
+        engine::ErrorCode::EngineFailure);
+  }
+  if (enCurso_) return;
+  try {
+    enCurso_ = std::make_unique<TrabajoEnCurso>(
+        bloqueoDe(carpeta_), [this] { quitaRestos(carpeta_); }, CarpetaCopias, tipo);
+  } catch (const engine::EngineError& error) {
+    throw sinCopia(base, error.text(), error.code());
+  }
+}
+
+void CopiasEnCarpeta::trabajaSolo() {
+  if (enCurso_ || !hechas_.empty()) {
+    throw std::logic_error("trabajaSolo after the run began to work on the folder of copies");
+  }
+  preparaCarpeta(CarpetaCopias, platform::LockKind::Exclusive);
+}
+
 void CopiasEnCarpeta::antesDeCambiar(engine::Database& base) {
   const QString nombre = engine::resolveFile(carpeta_, base.Name()).name;
   for (const Hecha& hecha : hechas_) {
     if (hecha.base.compare(nombre, Qt::CaseInsensitive) == 0) return;
   }
-  try {
-    compruebaCarpetaDeCopias(carpeta_);
-  } catch (const engine::EngineError& error) {
-    throw sinCopia(nombre, error.text(), error.code());
-  }
+  preparaCarpeta(nombre, platform::LockKind::Shared);
   const QDir copias(carpetaDeCopias(carpeta_));
-  if (!QDir().mkpath(copias.path()) || !QFileInfo(copias.path()).isDir()) {
-    throw sinCopia(nombre,
-                   QStringLiteral("No se puede crear la carpeta '%1'. Compruebe que se puede "
-                                  "escribir en la carpeta de trabajo.")
-                       .arg(mostrada(copias.path())),
-                   engine::ErrorCode::EngineFailure);
-  }
-  if (!enCurso_) {
-    try {
-      enCurso_ = std::make_unique<TrabajoEnCurso>(
-          bloqueoDe(carpeta_), [this] { quitaRestos(carpeta_); }, CarpetaCopias);
-    } catch (const engine::EngineError& error) {
-      throw sinCopia(nombre, error.text(), error.code());
-    }
-  }
 
   // A number that no entry has, and no copy being written either: a run at work
   // on another database of the folder may be writing one.
   const QDateTime momento = reloj_();
-  int numero = siguienteNumero(copias, nombre);
+  qint64 numero = siguienteNumero(copias, nombre);
   QString destino;
   QString parcial;
   for (;; ++numero) {
@@ -399,6 +484,8 @@ std::vector<QString> CopiasEnCarpeta::hechas() const {
 void CopiasEnCarpeta::rota(const QString& base) {
   const engine::FileKind tipo = engine::fileKind(QDir(carpeta_).filePath(base));
   int guardadas = 0;
+  int quedan = 0;
+  platform::Failure porque;
   for (const Copia& copia : copiasEn(carpeta_)) {
     if (copia.base.compare(base, Qt::CaseInsensitive) != 0 ||
         engine::fileKind(copia.ruta) != tipo) {
@@ -407,15 +494,33 @@ void CopiasEnCarpeta::rota(const QString& base) {
     const bool deEstaEjecucion = std::any_of(hechas_.begin(), hechas_.end(), [&](const Hecha& h) {
       return QFileInfo(h.ruta).fileName() == copia.fichero;
     });
-    if (++guardadas > CopiasGuardadas && !deEstaEjecucion) QFile::remove(copia.ruta);
+    if (++guardadas <= CopiasGuardadas || deEstaEjecucion) continue;
+    if (const platform::Failure fallo = platform::removeFile(copia.ruta); !fallo.isEmpty()) {
+      ++quedan;
+      porque = fallo;
+    }
+  }
+  if (quedan > 0 && avisa_) {
+    avisa_(QStringLiteral("Aviso: no se %1 borrar %2 de las copias de seguridad más viejas de '%3' "
+                          "(%4), así que en '%5' quedan más de las %6 que se guardan. Puede "
+                          "borrarlas a mano.")
+               .arg(quedan == 1 ? QStringLiteral("pudo") : QStringLiteral("pudieron"))
+               .arg(quedan)
+               .arg(engine::legible(base), engine::legible(porque),
+                    mostrada(carpetaDeCopias(carpeta_)))
+               .arg(CopiasGuardadas));
   }
 }
 
 QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QString& copia,
                       engine::Engine& motor, engine::Engine& motorDeCopias,
-                      CopiasDeSeguridad& copias) {
+                      CopiasEnCarpeta& copias) {
   compruebaCarpetaDeCopias(carpeta);
   const Copia elegida = copiaPedida(carpeta, copia);
+  // Alone in the folder of copies from here to the end: the copy chosen is not
+  // rotated away meanwhile, and another restore waits for this one, then opens
+  // the database this one put in place.
+  copias.trabajaSolo();
 
   const engine::ResolvedFile actual = engine::resolveFile(carpeta, elegida.base);
   if (actual.status == engine::ResolvedFile::Status::InvalidName)
@@ -437,87 +542,50 @@ QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QS
                                       "Access)")
                            .arg(engine::legible(actual.name)));
   }
-  const Papel papelCopia =
-      papelPorTablas(motorDeCopias.OpenDatabase(elegida.fichero)->TableNames());
+  const Papel papelCopia = papelDeCopiaSana(motorDeCopias, elegida);
   if (papelCopia != *papel) {
     throw noSeRestaura(elegida.fichero, QStringLiteral("tiene %1, y '%2' es %3")
                                             .arg(contenido(papelCopia),
                                                  engine::legible(actual.name), funcion(*papel)));
   }
 
-  const TrabajoEnCurso enCurso(
-      bloqueoDe(carpeta), [&carpeta] { quitaRestos(carpeta); }, CarpetaCopias);
   const QString destino = existe ? actual.path : QDir(carpeta).filePath(elegida.base);
   const QString parcial = destino + SufijoRestaurando;
-  const auto ponJunto = [&] {
-    const engine::ProgressStep paso(
-        QStringLiteral("Restaurando '%1'").arg(engine::legible(elegida.fichero)));
-    if (const platform::Failure fallo = engine::copyBytes(elegida.ruta, parcial);
-        !fallo.isEmpty()) {
-      QFile::remove(parcial);
-      throw engine::engineFailure(actual.name,
-                                  QStringLiteral("no se pudo escribir la copia junto a la "
-                                                 "base de datos: %1. No se ha cambiado "
-                                                 "nada.")
-                                      .arg(engine::legible(fallo)));
+  engine::PartialFile aMedias(parcial);
+  if (!existe) {
+    ponJunto(elegida, parcial, actual.name);
+    ponEnSuLugar(parcial, destino, actual.name);
+    copias.cambiosGuardados();
+    return QFileInfo(destino).fileName();
+  }
+
+  std::unique_ptr<engine::Database> base = motor.OpenDatabase(actual.name);
+  {
+    // Another program reading it now is told before any copy is made.
+    try {
+      const engine::Transaction prueba(*base, engine::Exclusion::Everyone);
+    } catch (const engine::EngineError& error) {
+      if (error.code() == engine::ErrorCode::Locked) throw otroProgramaLaUsa(actual.name);
+      throw;
     }
-  };
-  if (existe) {
-    std::unique_ptr<engine::Database> base = motor.OpenDatabase(actual.name);
-    const auto sola = [&] {
-      try {
-        return engine::Transaction(*base, engine::Exclusion::Everyone);
-      } catch (const engine::EngineError& error) {
-        if (error.code() == engine::ErrorCode::Locked) throw otroProgramaLaUsa(actual.name);
-        throw;
-      }
-    };
-    {
-      // Another program reading it now is told before any copy is made.
-      const engine::Transaction prueba = sola();
-    }
-    qint64 version = 0;
-    {
-      // Held while its own copy is made: no other program writes meanwhile.
-      const engine::Transaction retenida(*base);
-      copias.antesDeCambiar(*base);
-      version = base->DataVersion();
-    }
-    // From here nobody reads or writes it until it is closed, right before the
-    // renaming; a change committed between the two holds is told by its version.
-    std::optional<engine::Transaction> exclusiva = sola();
-    if (base->DataVersion() != version) {
-      throw engine::EngineError(
-          engine::ErrorCode::Locked,
-          QStringLiteral("Otro programa ha cambiado la base de datos '%1' mientras "
-                         "se hacía su copia de seguridad, así que no se restaura la "
-                         "copia: no se ha cambiado nada. Cierre Tesmora y vuelva a "
-                         "intentarlo.")
-              .arg(engine::legible(actual.name)));
-    }
-    ponJunto();
-    exclusiva.reset();
+  }
+  // From its copy to the renaming no other program commits a change to it: such a
+  // change would be in neither the copy nor the database put in its place. Readers
+  // may go on reading the old file; a writer waits, and then writes to a file
+  // that has moved, which SQLite refuses.
+  engine::Transaction retenida(*base);
+  copias.antesDeCambiar(*base);
+  ponJunto(elegida, parcial, actual.name);
+  if (!platform::replacesOpenFiles()) {
+    // Windows does not rename over a file this program holds open.
+    retenida.commit();
     base->Close();
-    for (const char* sufijo : {"-wal", "-journal"}) {
-      if (QFileInfo::exists(destino + QLatin1String(sufijo))) {
-        QFile::remove(parcial);
-        throw otroProgramaLaUsa(actual.name);
-      }
-    }
-  } else {
-    ponJunto();
   }
-  // On the disk before it takes the database's name, and then renamed over it in
-  // one step: a kill or a power cut leaves the old file or this one.
-  platform::Failure fallo = platform::flushFile(parcial);
-  if (fallo.isEmpty()) fallo = platform::replaceFile(parcial, destino);
-  if (!fallo.isEmpty()) {
-    QFile::remove(parcial);
-    throw engine::engineFailure(
-        actual.name, QStringLiteral("no se pudo poner la copia en su lugar: %1. No se ha "
-                                    "cambiado nada.")
-                         .arg(engine::legible(fallo)));
+  // The old file's journal would be taken for the new one's.
+  for (const char* sufijo : {"-wal", "-journal"}) {
+    if (QFileInfo::exists(destino + QLatin1String(sufijo))) throw otroProgramaLaUsa(actual.name);
   }
+  ponEnSuLugar(parcial, destino, actual.name);
   copias.cambiosGuardados();
   return QFileInfo(destino).fileName();
 }

@@ -52,13 +52,13 @@ struct Copia {
   QString fichero;  // its file name in CarpetaCopias
   QString ruta;     // its full path
   QDateTime momento;
-  int numero = 0;     // its number among the copies of its database; 0 in older names
+  qint64 numero = 0;  // its number among the copies of its database; 0 in older names
   qint64 tamano = 0;  // bytes
   QString base;       // the database it copies: "Concurso.Mdb"
 };
 
 // The name of the copy number `numero` of the database `base`, taken at `momento`.
-QString nombreDeCopia(const QString& base, const QDateTime& momento, int numero);
+QString nombreDeCopia(const QString& base, const QDateTime& momento, qint64 numero);
 
 // Throws engineFailure when the folder of copies of `carpeta` is a symbolic link
 // (or a junction) to another folder: the program neither writes nor deletes
@@ -86,20 +86,29 @@ void limpiaRestos(const QString& carpeta);
 // object holds the folder of copies as a run at work there (restos.h), having
 // removed first what interrupted runs left. When the changes are committed
 // (cambiosGuardados), the copies of that database beyond the ten of highest
-// number are removed, never one this run made. Copies of a run that committed
-// nothing are removed when the object goes. `reloj` gives the moment. When the
-// copy cannot be made (a full disk, a folder that cannot be written, a folder of
-// copies that is a link), throws an engine error that says so and that nothing
-// was changed.
+// number are removed, never one this run made; those that cannot be removed are
+// told to `avisa`, once per database, and the run goes on. Copies of a run that
+// committed nothing are removed when the object goes. `reloj` gives the moment.
+// When the copy cannot be made (a full disk, a folder that cannot be written, a
+// folder of copies that is a link), throws an engine error that says so and that
+// nothing was changed.
 class CopiasEnCarpeta final : public CopiasDeSeguridad {
  public:
-  CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj);
+  CopiasEnCarpeta(QString carpeta, std::function<QDateTime()> reloj,
+                  std::function<void(const QString&)> avisa = {});
   ~CopiasEnCarpeta() override;
   CopiasEnCarpeta(const CopiasEnCarpeta&) = delete;
   CopiasEnCarpeta& operator=(const CopiasEnCarpeta&) = delete;
 
   void antesDeCambiar(engine::Database& base) override;
   void cambiosGuardados() override;
+
+  // Holds the folder of copies, made when missing, as the only run at work there
+  // from now on (what puts a file in place of a database does): no other run of
+  // the program makes, rotates or restores a copy of the folder meanwhile. Called
+  // before the first copy. Throws as the copy does, and locked, saying so, when
+  // another run keeps working there for more than a few seconds.
+  void trabajaSolo();
 
   // The copies made so far in this run, full paths.
   std::vector<QString> hechas() const;
@@ -111,10 +120,12 @@ class CopiasEnCarpeta final : public CopiasDeSeguridad {
     bool guardada = false;
   };
 
+  void preparaCarpeta(const QString& base, platform::LockKind tipo);
   void rota(const QString& base);
 
   QString carpeta_;
   std::function<QDateTime()> reloj_;
+  std::function<void(const QString&)> avisa_;
   std::unique_ptr<TrabajoEnCurso> enCurso_;
   std::vector<Hecha> hechas_;
 };
@@ -122,10 +133,14 @@ class CopiasEnCarpeta final : public CopiasDeSeguridad {
 // Puts `copia` (a file name, or a path that leads to one, of the folder of
 // copies of `carpeta`) back in place of the database it copies, through `motor`
 // (the engine of `carpeta`, whose databases are `ficheros`) and `motorDeCopias`
-// (an engine of the same kind on the folder of copies). Refuses, saying what the
-// file is or holds, nothing changed:
+// (an engine of the same kind on the folder of copies). Holds the folder of
+// copies alone throughout (CopiasEnCarpeta::trabajaSolo): two restores, or a
+// restore and another run's copy, never overlap. Refuses, saying what the file is
+// or holds, nothing changed:
 //  - a file that is not a regular file of the folder of copies named as a copy (a
 //    link, a folder, another name), or whose content is not a database;
+//  - a damaged copy: the engine's own check of the file (QuickCheck) finds a
+//    defect, or a table's layout cannot be read;
 //  - a copy of a database that is not one of the folder's: the registry, the
 //    contest database and the log book that `ficheros` names, or another
 //    database file present in the folder;
@@ -135,13 +150,16 @@ class CopiasEnCarpeta final : public CopiasDeSeguridad {
 //  - while another program holds the database: Jet's lock file beside it
 //    (compruebaQueNadieLaTieneAbierta), or, where the engine can tell (SQLite), a
 //    connection reading or writing it.
-// Otherwise first copies the database it replaces, through `copias`, so that a
-// restore can itself be undone (another program that writes meanwhile makes it
-// refuse); then writes the copy beside the database (".restaurando"), flushes it
-// and renames it over the database in one step, so that a kill leaves the old
-// file or the restored one. Returns the name of the database restored.
+// Otherwise, in one hold of the database's write lock, so that no other program
+// commits a change in between that neither copy would keep: copies the database it
+// replaces, through `copias`, so that a restore can itself be undone; writes the
+// copy beside the database (".restaurando") and flushes it; and renames it over
+// the database in one step, so that a kill leaves the old file or the restored
+// one. A program that opened the old file before keeps it, and its next write
+// fails. Where the system cannot rename over an open file (Windows), the lock is
+// let go of right before the renaming. Returns the name of the database restored.
 QString restauraCopia(const QString& carpeta, const Ficheros& ficheros, const QString& copia,
                       engine::Engine& motor, engine::Engine& motorDeCopias,
-                      CopiasDeSeguridad& copias);
+                      CopiasEnCarpeta& copias);
 
 }  // namespace zelandra::tesmora

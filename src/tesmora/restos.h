@@ -21,11 +21,16 @@ namespace zelandra::tesmora {
 // the object lives.
 class TrabajoEnCurso {
  public:
-  // First calls `limpia` when no other run holds the lock (limpiaSiNadieTrabaja);
-  // then takes the lock, shared, waiting up to a few seconds while another run
-  // cleans. Throws engineFailure naming `lugar` (the place, for the user) when the
-  // lock cannot be taken: a folder that cannot be written.
-  TrabajoEnCurso(const QString& bloqueo, const std::function<void()>& limpia, const QString& lugar);
+  // Shared (`tipo`, the default): first calls `limpia` when no other run holds the
+  // lock (limpiaSiNadieTrabaja), then takes the lock beside other runs. Exclusive:
+  // takes the lock alone, then calls `limpia`, for no other run is at work there;
+  // what replaces a file in the place holds it so. Either way it waits up to a
+  // few seconds for a run that keeps it out to let go. Throws, naming `lugar`
+  // (the place, for the user): engineFailure at once, with the system's reason,
+  // when the lock file cannot be created or opened; locked, saying that another
+  // run of the program is at work there, when the wait ends first.
+  TrabajoEnCurso(const QString& bloqueo, const std::function<void()>& limpia, const QString& lugar,
+                 platform::LockKind tipo = platform::LockKind::Shared);
   ~TrabajoEnCurso();
   TrabajoEnCurso(const TrabajoEnCurso&) = delete;
   TrabajoEnCurso& operator=(const TrabajoEnCurso&) = delete;
