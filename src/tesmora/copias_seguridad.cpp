@@ -330,7 +330,11 @@ void ponJunto(const Copia& elegida, const QString& parcial, const QString& base)
       QStringLiteral("Restaurando '%1'").arg(engine::legible(elegida.fichero)));
   platform::Failure fallo = engine::copyBytes(elegida.ruta, parcial);
   if (fallo.isEmpty()) fallo = platform::flushFile(parcial);
-  if (fallo == platform::DiskFullReason) throw engine::diskFull(QFileInfo(parcial).fileName());
+  if (fallo == platform::DiskFullReason) {
+    throw engine::EngineError(engine::ErrorCode::DiskFull,
+                              engine::diskFull(QFileInfo(parcial).fileName()).text() +
+                                  QStringLiteral(" No se ha cambiado nada."));
+  }
   if (!fallo.isEmpty()) {
     throw engine::engineFailure(base, QStringLiteral("no se pudo escribir la copia junto a la "
                                                      "base de datos: %1. No se ha cambiado nada.")
