@@ -9,6 +9,7 @@
 #include "tesmora/catalogo_tablas.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -152,6 +153,13 @@ struct Control {
   Value activo;
 };
 
+// UltimoConcurso is a Long, as Jet has it: a contest number above its range is
+// one to report, never to store there cut to 32 bits.
+bool cabeEnUltimoConcurso(std::int64_t numero) {
+  return numero >= std::numeric_limits<std::int32_t>::min() &&
+         numero <= std::numeric_limits<std::int32_t>::max();
+}
+
 Control control(Database& base) {
   Control c;
   recorre(base, engine::Query{ControlConcursos, {}}, [&c](engine::Recordset& fila) {
@@ -265,9 +273,10 @@ QString filasHuerfanas(const Problema& p) {
 bool Problema::reparable() const {
   switch (tipo) {
     case Tipo::FilasHuerfanas:
-    case Tipo::UltimoAtrasado:
     case Tipo::DisenoAntiguo:
       return true;
+    case Tipo::UltimoAtrasado:
+      return cabeEnUltimoConcurso(mayor);
     case Tipo::ActivoInexistente:
     case Tipo::FilasDeControl:
     case Tipo::NumeroRepetido:
@@ -310,6 +319,15 @@ QString describe(const Problema& p) {
       return QStringLiteral("La tabla %1 tiene %2. Reparar: se borran.")
           .arg(p.tabla, filasHuerfanas(p));
     case Problema::Tipo::UltimoAtrasado:
+      if (!p.reparable()) {
+        return QStringLiteral(
+                   "UltimoConcurso vale %1 y ya hay un concurso con el número %2, que no cabe "
+                   "en UltimoConcurso (como mucho, %3). No se repara: ese concurso no lo ha "
+                   "numerado Tesmora; bórrelo o cámbiele el número en Tesmora.")
+            .arg(p.ultimo)
+            .arg(p.mayor)
+            .arg(std::numeric_limits<std::int32_t>::max());
+      }
       return QStringLiteral(
                  "UltimoConcurso vale %1 y ya hay un concurso con el número %2. "
                  "Reparar: UltimoConcurso pasa a %2.")
@@ -473,6 +491,7 @@ Reparacion Repara(engine::Engine& motor, const tesmora::Ficheros& ficheros,
         base.DeleteUnmatched(p.tabla, NumeroOrden, Concursos, NumeroOrden);
         break;
       case Problema::Tipo::UltimoAtrasado: {
+        if (!p.reparable()) break;
         const std::unique_ptr<engine::Recordset> fila = base.OpenRecordset(ControlConcursos);
         fila->Edit();
         fila->SetValue(QStringLiteral("UltimoConcurso"), Value(static_cast<std::int32_t>(p.mayor)));

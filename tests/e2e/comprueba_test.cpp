@@ -38,6 +38,9 @@ const QString kHuerfanas = QStringLiteral(
     "INSERT INTO ListaProv (NumeroOrden, CodigoProv) VALUES (500, 'BU'), (500, 'VA');"
     "INSERT INTO ListaCq (NumeroOrden, CqExcluido) VALUES (501, 14);");
 const QString kUltimo = QStringLiteral("UPDATE ControlConcursos SET UltimoConcurso = 10;");
+// A number no Long holds: Jet could not store it, and neither can UltimoConcurso.
+const QString kNoCabe = QStringLiteral(
+    "INSERT INTO Concursos (NumeroOrden, Concurso, Edicion) VALUES (3000000000, 'OTRO', '2020');");
 const QString kActivo = QStringLiteral("UPDATE ControlConcursos SET ConcursoActivo = 999;");
 const QString kControl = QStringLiteral(
     "INSERT INTO ControlConcursos (UltimoConcurso, ConcursoActivo) VALUES (62, 62);");
@@ -58,6 +61,7 @@ const CasoAveria kCasos[] = {
     {"ninguna", {}, {}, {}},
     {"filas_huerfanas", kHuerfanas, {"orphan_rows", "orphan_rows"}, {}},
     {"ultimo_atrasado", kUltimo, {"ultimo_behind"}, {}},
+    {"numero_que_no_cabe", kNoCabe, {"ultimo_behind"}, {"ultimo_behind"}},
     {"activo_inexistente", kActivo, {"active_missing"}, {"active_missing"}},
     {"dos_filas_de_control", kControl, {"control_rows"}, {"control_rows"}},
     {"numero_repetido", kRepetido, {"duplicate_number"}, {"duplicate_number"}},
