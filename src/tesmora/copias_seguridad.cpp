@@ -402,12 +402,16 @@ void CopiasEnCarpeta::preparaCarpeta(const QString& base, platform::LockKind tip
   }
   const QString copias = carpetaDeCopias(carpeta_);
   if (!QDir().mkpath(copias) || !QFileInfo(copias).isDir()) {
+    // What stands in its place, when something does: a file of the user's is not a
+    // matter of permissions.
     const engine::FileKind tipoDeLoQueHay = engine::fileKind(copias);
+    QString loQueHay = engine::whatItIs(copias, tipoDeLoQueHay);
+    if (loQueHay.isEmpty()) loQueHay = QStringLiteral("un archivo");
     const QString porque =
-        tipoDeLoQueHay == engine::FileKind::Folder
+        tipoDeLoQueHay == engine::FileKind::Folder || !QFileInfo::exists(copias)
             ? QStringLiteral("Compruebe que se puede escribir en la carpeta de trabajo.")
             : QStringLiteral("En su lugar hay %1: cámbiele el nombre o quítelo de ahí.")
-                  .arg(engine::whatItIs(copias, tipoDeLoQueHay));
+                  .arg(loQueHay);
     throw sinCopia(
         base, QStringLiteral("No se puede crear la carpeta '%1'. %2").arg(mostrada(copias), porque),
         engine::ErrorCode::EngineFailure);

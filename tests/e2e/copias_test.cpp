@@ -381,6 +381,38 @@ TEST_F(Copias, LaRotacionSoloBorraLasCopiasQueHizoElPrograma) {
   EXPECT_TRUE(QFileInfo::exists(ajena));
 }
 
+// An old copy that cannot be removed (a file another mount holds: unlink says
+// EBUSY, even to root) is told once, as a warning, and the run still succeeds.
+TEST_F(Copias, LaRotacionQueNoPuedeBorrarLoAvisaUnaVez) {
+  if (QProcess::execute(QStringLiteral("unshare"),
+                        {QStringLiteral("-rm"), QStringLiteral("true")}) != 0) {
+    GTEST_SKIP() << "unshare no puede crear un espacio de montajes aquí";
+  }
+  creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
+  ASSERT_TRUE(QDir().mkpath(copias()));
+  for (int numero = 1; numero <= 10; ++numero) {
+    ASSERT_TRUE(QFile::copy(
+        concursos(), copias() + QStringLiteral("/Concurso-20200101-000000-%1.Mdb").arg(numero)));
+  }
+  const Ejecucion e = ejecutaPrograma(
+      QStringLiteral("unshare"),
+      {QStringLiteral("-rm"), QStringLiteral("bash"), QStringLiteral("-c"),
+       QStringLiteral("set -e; vieja='demo/Copias de seguridad/Concurso-20200101-000000-1.Mdb'; "
+                      "mount --bind \"$vieja\" \"$vieja\"; "
+                      "exec faketime -f '%1' '%2' configure --folder demo")
+           .arg(Reloj, QStringLiteral(ZELANDRA_CLI))},
+      carpeta_.ruta());
+
+  EXPECT_EQ(e.salida, 0) << e;
+  EXPECT_EQ(e.estandar.count(QStringLiteral("Aviso: no se pudo borrar 1 de las copias de "
+                                            "seguridad más viejas de 'Concurso.Mdb' (otro "
+                                            "programa está usando el archivo)")),
+            1)
+      << e;
+  EXPECT_TRUE(e.estandar.contains(Configurado)) << e;
+  EXPECT_EQ(listaDeCopias().size(), 11);
+}
+
 // "Copias de seguridad" as a link to another folder of the user's: the program
 // neither writes nor deletes anything there; it says so and changes nothing.
 TEST_F(Copias, UnaCarpetaDeCopiasQueEsUnEnlaceSeRechaza) {

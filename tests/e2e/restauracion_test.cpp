@@ -293,8 +293,7 @@ TEST_F(Restauracion, ConElDiscoLlenoLoDiceYNoCambiaNada) {
         carpeta_.ruta());
     EXPECT_TRUE(e.estandar.contains(QStringLiteral("salida 2"))) << e;
     EXPECT_TRUE(e.errores.contains(QStringLiteral("No hay espacio suficiente en disco"))) << e;
-    EXPECT_TRUE(e.errores.contains(QStringLiteral("no se ha cambiado nada"),
-                                   Qt::CaseInsensitive))
+    EXPECT_TRUE(e.errores.contains(QStringLiteral("no se ha cambiado nada"), Qt::CaseInsensitive))
         << e;
     EXPECT_TRUE(e.estandar.contains(QStringLiteral("\nigual\n"))) << e;
     EXPECT_FALSE(e.estandar.contains(QStringLiteral(".restaurando"))) << e;

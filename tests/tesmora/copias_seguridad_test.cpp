@@ -146,7 +146,26 @@ TEST_F(CopiasEnCarpetaTest, SinCarpetaDeCopiasDiceQueNoSeHaCambiadoNada) {
   CopiasEnCarpeta copias(bases_.ruta(), [] { return kMomento; });
   EXPECT_TRUE(testing::lanza(
       [&] { copias.antesDeCambiar(*bases_.abre(bases_.ficheros().FicheroConcursos)); },
-      engine::ErrorCode::EngineFailure, {"Concurso.Mdb", "no se ha cambiado nada", CarpetaCopias}));
+      engine::ErrorCode::EngineFailure,
+      {"Concurso.Mdb", "no se ha cambiado nada", CarpetaCopias, "En su lugar hay un archivo"}));
+}
+
+// Copy numbers past what 32 bits hold go on counting; a name whose number fits in
+// nothing is not taken for a copy: neither listed, nor counted, nor removed.
+TEST_F(CopiasEnCarpetaTest, LosNumerosGrandesSiguenContandoYLosQueNoCabenNoSonCopias) {
+  ASSERT_TRUE(QDir().mkpath(bases_.ruta() + u'/' + CarpetaCopias));
+  const QString grande = QStringLiteral("Concurso-20200101-000000-2147483647.Mdb");
+  const QString enorme = QStringLiteral("Concurso-20200101-000000-99999999999999999999.Mdb");
+  creaFichero(enCopias(grande), kSqlite);
+  creaFichero(enCopias(enorme), kSqlite);
+  for (int vez = 0; vez < 11; ++vez) copiaA(kMomento);
+
+  const QStringList vistas = ficheros();
+  ASSERT_EQ(vistas.size(), 10);
+  EXPECT_EQ(vistas.first(), QStringLiteral("Concurso-20251231-233000-2147483658.Mdb"));
+  EXPECT_EQ(vistas.last(), QStringLiteral("Concurso-20251231-233000-2147483649.Mdb"));
+  EXPECT_FALSE(QFile::exists(enCopias(grande)));  // rotated out, as the oldest
+  EXPECT_TRUE(QFile::exists(enCopias(enorme)));
 }
 
 // What interrupted runs left goes once no run is at work on the folder, and not
