@@ -99,7 +99,7 @@ const std::vector<ClavesDeOrden>& clavesJson() {
                  clave("new_contest.FechaInicio", "El primer día, ISO 8601 (2025-01-01)."),
                  clave("new_contest.FechaFin", "El día del final, ISO 8601."),
                  clave("new_contest.TipoParticipante",
-                       "1 concursante, 2 miembro o miembra de la ORVALIS, 3 la estación EH7KZU."),
+                       "1 concursante, 3 miembro o miembra de la ORVALIS, 5 la estación EH7KZU."),
                  clave("new_contest.CategoriaConcurso", "La categoría."),
                  clave("new_contest.MiReferencia", "La referencia: matrícula o control."),
                  clave("new_contest.LocatorConcurso", "El locator."),

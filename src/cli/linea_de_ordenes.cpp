@@ -321,10 +321,13 @@ const std::vector<DefinicionOrden>& ordenes() {
            "cuenta y borra la copia. Cuenta los archivos en que trabajaría, los cambios\n"
            "del diseño de las tablas, la configuración anterior que sustituiría, el\n"
            "concurso nuevo, las filas que añadiría y el concurso activo antes y\n"
-           "después. Los archivos de la carpeta quedan idénticos, con su fecha."),
+           "después. Los archivos de la carpeta quedan idénticos, con su fecha.\n"
+           "Como no escribe en la carpeta, no ve lo que solo se sabe al escribir en\n"
+           "ella: que no hay permiso, o que el disco está lleno."),
        QStringLiteral("Salida: la que daría configure (0 configuraría; 1 no, por las\n"
                       "comprobaciones de la ventana; 2 error de la base de datos; 3 ya estaba\n"
-                      "configurado y falta --replace); 64 uso incorrecto.\n"),
+                      "configurado y falta --replace), salvo un error al escribir en la\n"
+                      "carpeta, que solo configure encuentra; 64 uso incorrecto.\n"),
        opcionesVistaPrevia,
        leeVistaPrevia},
       {QStringLiteral("check"),
@@ -368,14 +371,17 @@ const std::vector<DefinicionOrden>& ordenes() {
        leeCopias},
       {QStringLiteral("restore"), QStringLiteral("COPIA"),
        QStringLiteral("Pone una copia de seguridad en lugar de su base de datos."),
-       QStringLiteral(
-           "Pone la COPIA (un archivo de la carpeta «Copias de seguridad», por su\n"
-           "nombre) en lugar de la base de datos que copia. Antes guarda una copia de\n"
-           "la base que sustituye, así que una restauración también se puede deshacer.\n"
-           "No restaura mientras otro programa tiene la base abierta, ni un archivo que\n"
-           "no sea una de las copias de la carpeta o no sea una base de datos del mismo\n"
-           "tipo. La sustitución se hace de una vez: o queda la base de antes, o la\n"
-           "restaurada."),
+       QStringLiteral("Pone la COPIA (un archivo de la carpeta «Copias de seguridad», por su\n"
+                      "nombre) en lugar de la base de datos que copia. Antes guarda una copia de\n"
+                      "la base que sustituye, así que una restauración también se puede deshacer.\n"
+                      "No restaura mientras Tesmora u otro programa tiene abierta una base de\n"
+                      "Access (su archivo .ldb o .laccdb lo dice), ni mientras otro programa lee\n"
+                      "o escribe una base de SQLite; uno que solo la tiene abierta, sin usarla,\n"
+                      "no se nota, y lo siguiente que intente escribir en ella falla: ciérrelo\n"
+                      "antes. Tampoco restaura un archivo que no sea una de las copias de la\n"
+                      "carpeta, ni una copia dañada o que no sea una base de datos del mismo\n"
+                      "tipo. La sustitución se hace de una vez: o queda la base de antes, o la\n"
+                      "restaurada."),
        QStringLiteral("Salida: 0 restaurada; 2 rechazada o fallida, sin cambios; 64 uso\n"
                       "incorrecto.\n"),
        command_line::opcionesCarpeta, leeRestaura},

@@ -45,6 +45,14 @@ QString caracterNoAdmitido(const QString& texto) {
         clase == QChar::Separator_Paragraph) {
       return QStringLiteral("un carácter de control (%1)").arg(engine::legible(QString(c)));
     }
+    // Invisible, yet stored: a zero-width space or a change of writing direction
+    // makes a reference that looks like another one and matches nothing. The
+    // joiner inside a sequence of emoji is part of one character the user sees.
+    const bool unionVisible = c == QChar(0x200D) && i > 0 && i + 1 < texto.size();
+    if (clase == QChar::Other_Format && !unionVisible) {
+      return QStringLiteral("un carácter invisible (U+%1)")
+          .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
   }
   return {};
 }
@@ -143,11 +151,21 @@ int longitudDistritoSalida() {
       .Size;
 }
 
+// `texto` as a refusal quotes it: whole when short, else its first characters and
+// an ellipsis, so that a text pasted by mistake does not fill the screen.
+QString citado(const QString& texto) {
+  constexpr int Citados = 20;
+  QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto);
+  qsizetype hasta = 0;
+  for (int n = 0; n < Citados && hasta >= 0; ++n) hasta = limites.toNextBoundary();
+  if (hasta < 0 || limites.toNextBoundary() < 0) return engine::legible(texto);
+  return engine::legible(texto.left(hasta)) + QStringLiteral("…");
+}
+
 QString textoNoAdmitido(Caja caja, const QString& texto) {
   const bool esReferencia = caja == Caja::Referencia;
-  const QString que = esReferencia
-                          ? QStringLiteral("La referencia '%1'").arg(engine::legible(texto))
-                          : QStringLiteral("El distrito '%1'").arg(engine::legible(texto));
+  const QString que = esReferencia ? QStringLiteral("La referencia '%1'").arg(citado(texto))
+                                   : QStringLiteral("El distrito '%1'").arg(citado(texto));
   const QString nada = QStringLiteral(" No se ha configurado nada.");
   if (const QString caracter = caracterNoAdmitido(texto); !caracter.isEmpty()) {
     return QStringLiteral(

@@ -253,6 +253,10 @@ TEST(TextoNoAdmitido, RechazaCaracteresDeControlYLoQueNoCabeEnLaCajaOElCampo) {
       {Caja::Referencia, QStringLiteral("\x1b[2J"), "un carácter de control (\\u{1b})"},
       {Caja::Referencia, QStringLiteral("A\u2028B"), "un carácter de control"},
       {Caja::Referencia, QStringLiteral("A\uFFFDB"), "el carácter U+FFFD"},
+      {Caja::Referencia, QStringLiteral("B\u200BU"), "un carácter invisible (U+200B)"},
+      {Caja::Referencia, QStringLiteral("\u202EUB"), "un carácter invisible (U+202E)"},
+      {Caja::Referencia, QStringLiteral("BU\u200D"), "un carácter invisible (U+200D)"},
+      {Caja::Distrito, QStringLiteral("EA\uFEFF1"), "un carácter invisible (U+FEFF)"},
       {Caja::Referencia, QString(QChar(0xD800)), "medio carácter (U+D800)"},
       {Caja::Referencia, QStringLiteral("ABCDEF"), "tiene 6 caracteres, y la casilla"},
       {Caja::Referencia, familia.repeated(5),
@@ -274,6 +278,28 @@ TEST(TextoNoAdmitido, RechazaCaracteresDeControlYLoQueNoCabeEnLaCajaOElCampo) {
     }
     EXPECT_TRUE(rechazo.contains(QString::fromUtf8(c.dice))) << rechazo.toStdString();
     EXPECT_TRUE(rechazo.endsWith(QStringLiteral("No se ha configurado nada.")));
+  }
+}
+
+// A long text is quoted by its first twenty characters, as the user counts them;
+// a short one whole.
+TEST(TextoNoAdmitido, UnTextoLargoSeCitaPorSuPrincipio) {
+  const QString n = QStringLiteral("n\u0303");
+  struct Caso {
+    QString texto;
+    QString citado;
+  };
+  const Caso casos[] = {
+      {QString(10000, QLatin1Char('A')), QString(20, QLatin1Char('A')) + QStringLiteral("…")},
+      {n.repeated(25), n.repeated(20) + QStringLiteral("…")},
+      {QString(20, QLatin1Char('B')) + QLatin1Char('\t'), QString(20, QLatin1Char('B')) + "…"},
+      {QString(20, QLatin1Char('C')), QString(20, QLatin1Char('C'))},
+  };
+  for (const Caso& c : casos) {
+    const QString rechazo = textoNoAdmitido(Caja::Referencia, c.texto);
+    EXPECT_TRUE(rechazo.startsWith(QStringLiteral("La referencia '%1' tiene").arg(c.citado)))
+        << rechazo.toStdString();
+    EXPECT_LT(rechazo.size(), 300);
   }
 }
 
