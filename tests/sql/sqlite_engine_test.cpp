@@ -372,6 +372,25 @@ TEST_F(SqliteEngineTest, ElDisenoQueOtroProgramaCambiaSeVeEnLaSiguienteOperacion
   EXPECT_EQ(base->Fields("T").size(), 1u);
 }
 
+// Another program put another file in the place of the open one (a restore):
+// what this one writes next fails, and says so, instead of going to a file that
+// is no longer there or being blamed on permissions.
+TEST_F(SqliteEngineTest, UnaBaseSustituidaMientrasEstaAbiertaNoAdmiteEscrituras) {
+  creaBase("Abierta", "T", UnTexto);
+  creaBase("Otra", "T", UnTexto);
+  auto base = motor().OpenDatabase("Abierta");
+  anade(*base, "T", "Indicativo", "EA1A");
+  ASSERT_TRUE(QFile::remove(ruta("Abierta.mdb")));
+  ASSERT_TRUE(QFile::rename(ruta("Otra.mdb"), ruta("Abierta.mdb")));
+
+  EXPECT_TRUE(lanza([&] { anade(*base, "T", "Indicativo", "EA2B"); }, ErrorCode::EngineFailure,
+                    {"Otro programa ha puesto otro archivo en el lugar de 'Abierta.mdb'",
+                     "Vuelva a ejecutarlo"}));
+  base->Close();
+  EXPECT_EQ(ConexionDirecta(ruta("Abierta.mdb")).columna("SELECT COUNT(*) FROM T"),
+            QStringList{"0"});
+}
+
 // The layouts are read all at once; a table that this program's SQLite cannot
 // read (a virtual table of a module only the sqlite3 shell has) does not keep
 // the others from being read, and fails on its own.
