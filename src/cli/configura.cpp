@@ -104,15 +104,24 @@ void explicaResultado(ResultadoAceptar resultado, const QString& concurso, const
   }
 }
 
+namespace {
+
+// The path of the database `nombre` as the system writes it, unescaped: what a
+// script reading the JSON opens.
+QString rutaReal(const tesmora::BasesDeTrabajo& bases, const QString& nombre) {
+  if (bases.carpeta.isEmpty()) return nombre;
+  return QDir::toNativeSeparators(engine::resolveFile(bases.carpeta, nombre).path);
+}
+
+}  // namespace
+
 QJsonObject ficherosJson(const tesmora::BasesDeTrabajo& bases) {
-  return QJsonObject{
-      {QStringLiteral("contest"), rutaParaMostrar(bases, bases.ficheros.FicheroConcursos)},
-      {QStringLiteral("logbook"), rutaParaMostrar(bases, bases.ficheros.FicheroLibro)}};
+  return QJsonObject{{QStringLiteral("contest"), rutaReal(bases, bases.ficheros.FicheroConcursos)},
+                     {QStringLiteral("logbook"), rutaReal(bases, bases.ficheros.FicheroLibro)}};
 }
 
 QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre) {
-  if (bases.carpeta.isEmpty()) return engine::legible(nombre);
-  return engine::legible(QDir::toNativeSeparators(engine::resolveFile(bases.carpeta, nombre).path));
+  return engine::legible(rutaReal(bases, nombre));
 }
 
 configuration::Eleccion eleccionDe(const OpcionesConfigura& opciones) {

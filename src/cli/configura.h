@@ -67,8 +67,8 @@ std::optional<engine::Value> numeroAnterior(const tesmora::BasesDeTrabajo& bases
 // folder is on disk, control characters escaped.
 QString rutaParaMostrar(const tesmora::BasesDeTrabajo& bases, const QString& nombre);
 
-// {"contest": the contest database, "logbook": the log book}, as rutaParaMostrar
-// names them.
+// {"contest": the contest database, "logbook": the log book}, their full paths as
+// they are (JSON escapes what it must), for a script to open.
 QJsonObject ficherosJson(const tesmora::BasesDeTrabajo& bases);
 
 // The window's start-up and its click on "Aceptar y CONFIGURAR" without a screen,

@@ -29,7 +29,7 @@ int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida, QTextStre
     tesmora::limpiaRestos(carpeta);
     const std::vector<tesmora::Copia> copias = tesmora::copiasDe(carpeta);
     const QString deCopias =
-        engine::legible(QDir::toNativeSeparators(QDir(carpeta).filePath(tesmora::CarpetaCopias)));
+        QDir::toNativeSeparators(QDir(carpeta).filePath(tesmora::CarpetaCopias));
     if (opciones.json) {
       QJsonArray lista;
       for (const tesmora::Copia& copia : copias) {
@@ -47,7 +47,7 @@ int ejecutaCopias(const OpcionesCopias& opciones, QTextStream& salida, QTextStre
       return 0;
     }
     if (copias.empty()) {
-      salida << "No hay copias de seguridad en " << deCopias << ".\n";
+      salida << "No hay copias de seguridad en " << engine::legible(deCopias) << ".\n";
       salida.flush();
       return 0;
     }

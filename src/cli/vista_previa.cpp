@@ -151,8 +151,9 @@ QString numeroOVacio(const QJsonValue& valor) {
 void informe(const QJsonObject& r, QTextStream& salida) {
   const QJsonObject ficheros = r[QStringLiteral("files")].toObject();
   salida << "Vista previa de la configuración; no se ha cambiado nada.\n"
-         << "Base de datos de concursos: " << ficheros[QStringLiteral("contest")].toString() << "\n"
-         << "Libro: " << ficheros[QStringLiteral("logbook")].toString() << "\n\n";
+         << "Base de datos de concursos: "
+         << engine::legible(ficheros[QStringLiteral("contest")].toString()) << "\n"
+         << "Libro: " << engine::legible(ficheros[QStringLiteral("logbook")].toString()) << "\n\n";
 
   salida << "Cambios del diseño de las tablas al arrancar:";
   const QJsonArray cambios = r[QStringLiteral("layout_changes")].toArray();

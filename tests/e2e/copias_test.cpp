@@ -146,6 +146,28 @@ TEST_F(Copias, ConfigureYBackupsEnJsonDanLoQueHicieron) {
   EXPECT_EQ(primeraCopia[QStringLiteral("database")].toString(), QStringLiteral("Concurso.Mdb"));
 }
 
+// A folder whose name has a line break: JSON carries the real path (escaped by
+// JSON itself), the text the escaped one a terminal can show.
+TEST_F(Copias, ElJsonLlevaLaRutaDeVerdad) {
+  const QString rara = QStringLiteral("con\nsalto");
+  ASSERT_EQ(zelandraCli({QStringLiteral("create-sample"), rara}, carpeta_.ruta()).salida, 0);
+  const QString real = QDir(carpeta_.fichero(rara)).absolutePath();
+  const auto json = [&](const QString& orden) {
+    const Ejecucion e = zelandraCli(
+        {orden, QStringLiteral("--folder"), rara, QStringLiteral("--json")}, carpeta_.ruta());
+    EXPECT_EQ(e.salida, 0) << e;
+    return QJsonDocument::fromJson(e.estandar.toUtf8()).object();
+  };
+  EXPECT_EQ(json(QStringLiteral("configure"))[QStringLiteral("files")][QStringLiteral("contest")]
+                .toString(),
+            real + QStringLiteral("/Concurso.Mdb"));
+  EXPECT_EQ(json(QStringLiteral("backups"))[QStringLiteral("folder")].toString(),
+            real + QStringLiteral("/Copias de seguridad"));
+  const Ejecucion texto =
+      zelandraCli({QStringLiteral("check"), QStringLiteral("--folder"), rara}, carpeta_.ruta());
+  EXPECT_TRUE(texto.estandar.contains(QStringLiteral("con\\nsalto/Concurso.Mdb"))) << texto;
+}
+
 TEST_F(Copias, UnaEjecucionQueNoCambiaNadaNoDejaCopia) {
   struct Caso {
     const char* nombre;
