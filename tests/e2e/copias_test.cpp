@@ -406,10 +406,7 @@ TEST_F(Copias, LaRotacionSoloBorraLasCopiasQueHizoElPrograma) {
 // An old copy that cannot be removed (a file another mount holds: unlink says
 // EBUSY, even to root) is told once, as a warning, and the run still succeeds.
 TEST_F(Copias, LaRotacionQueNoPuedeBorrarLoAvisaUnaVez) {
-  if (QProcess::execute(QStringLiteral("unshare"),
-                        {QStringLiteral("-rm"), QStringLiteral("true")}) != 0) {
-    GTEST_SKIP() << "unshare no puede crear un espacio de montajes aquí";
-  }
+  if (!montajesPropios()) GTEST_SKIP() << "unshare no puede crear un espacio de montajes aquí";
   creaMuestra({QStringLiteral("--layout"), QStringLiteral("current")});
   ASSERT_TRUE(QDir().mkpath(copias()));
   for (int numero = 1; numero <= 10; ++numero) {

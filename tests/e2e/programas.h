@@ -113,6 +113,13 @@ inline Ejecucion zelandra(const QStringList& argumentos, const QString& carpeta)
   return conReloj(QStringLiteral(ZELANDRA_BINARIO), argumentos, carpeta);
 }
 
+// Whether a test may mount file systems of its own (a small tmpfs for a full
+// disk, a file bound over itself), in a user and mount namespace of its own.
+inline bool montajesPropios() {
+  return QProcess::execute(QStringLiteral("unshare"),
+                           {QStringLiteral("-rm"), QStringLiteral("true")}) == 0;
+}
+
 // The rows of a query, one per line, fields separated by '|'.
 inline QString sql(const QString& base, const QString& consulta) {
   const Ejecucion e = ejecutaPrograma(

@@ -253,10 +253,7 @@ TEST_F(Restauracion, UnaCopiaDanadaNoSeRestaura) {
 // nothing is changed. A small file system of its own (tmpfs, mounted in a mount
 // namespace of the test's) is the full disk.
 TEST_F(Restauracion, ConElDiscoLlenoLoDiceYNoCambiaNada) {
-  if (QProcess::execute(QStringLiteral("unshare"),
-                        {QStringLiteral("-rm"), QStringLiteral("true")}) != 0) {
-    GTEST_SKIP() << "unshare no puede crear un espacio de montajes aquí";
-  }
+  if (!montajesPropios()) GTEST_SKIP() << "unshare no puede crear un espacio de montajes aquí";
   creaMuestraGrande();
   ASSERT_EQ(cli(QStringLiteral("configure")).salida, 0);
   const qint64 kib = QFileInfo(concursos()).size() / 1024;
